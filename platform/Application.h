@@ -1,0 +1,45 @@
+// The running program as the window layer knows it: the names derived from its file, the help
+// engine, and the start-up that hands control to the program's application object.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// Names derived from the program file's path.
+std::string ApplicationNameFromPath(std::string_view programPath);
+std::string HelpPathFromPath(std::string_view programPath);
+
+// The application name (caption of every message box) and the help path of this run.
+const std::string& ApplicationName();
+const std::string& HelpFilePath();
+
+// What the program supplies to the start-up.
+class ApplicationHost {
+public:
+    virtual ~ApplicationHost() = default;
+    virtual bool InitInstance() = 0; // runs the program; its result decides nothing more here
+    virtual void
+    OnHelp(unsigned context) = 0; // the help command, with the context of the window in front
+};
+
+// Help engines: there is none on this system by default; tests may install one.
+class HelpEngine {
+public:
+    virtual ~HelpEngine() = default;
+    // Shows the topic; false when no help can be shown.
+    virtual bool ShowHelp(const std::string& helpFile, unsigned context) = 0;
+};
+void SetHelpEngine(HelpEngine* engine); // null: no engine
+bool LaunchHelp(unsigned context);      // asks the engine for the topic in HelpFilePath()
+
+// Creates the toolkit's application, derives the names from argv[0] (the program's own file),
+// installs the help key and calls host.InitInstance(). Returns the exit status (0).
+int RunApplication(ApplicationHost& host, int argc, char** argv);
+
+// Context numbers of the help command.
+inline constexpr unsigned kHelpDialogBase = 0x20000;  // + template number
+inline constexpr unsigned kHelpMessageBase = 0x30000; // + string number
+
+} // namespace tq

@@ -1,0 +1,93 @@
+// Field exchange: moves values between a dialog's controls and its record, entry by entry, in the
+// order of the dialog's exchange list. A load never fails on the record's values; a save converts
+// and checks text, stores each field as soon as it is read, and stops at the first failing entry
+// after showing its message and putting the focus (all text selected) on the faulty field.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace tq {
+
+class CDialog;
+
+// One entry of an exchange list.
+struct ExchangeEntry {
+    enum class Kind {
+        FloatText,   // edit field <-> float
+        IntText,     // edit field <-> int
+        StringText,  // any control with a text <-> string
+        ListByText,  // drop-down list <-> text of an item
+        ListByIndex, // drop-down list <-> index of the selected item, -1 for none
+        Check,       // check box <-> 0, 1, 2
+        Attach,      // control <-> the dialog's wrapper for it
+        FloatRange,  // checks the field of the entry before it; no control of its own
+    };
+    Kind kind;
+    int control; // 0 for a range check
+    std::variant<float*, std::int32_t*, std::string*, CWnd*> field;
+    float min = 0.0f;
+    float max = 0.0f;
+};
+
+// Builders that read like the dialog's list.
+inline ExchangeEntry FloatText(int control, float& field) {
+    return {ExchangeEntry::Kind::FloatText, control, &field};
+}
+inline ExchangeEntry IntText(int control, std::int32_t& field) {
+    return {ExchangeEntry::Kind::IntText, control, &field};
+}
+inline ExchangeEntry StringText(int control, std::string& field) {
+    return {ExchangeEntry::Kind::StringText, control, &field};
+}
+inline ExchangeEntry ListByText(int control, std::string& field) {
+    return {ExchangeEntry::Kind::ListByText, control, &field};
+}
+inline ExchangeEntry ListByIndex(int control, std::int32_t& field) {
+    return {ExchangeEntry::Kind::ListByIndex, control, &field};
+}
+inline ExchangeEntry Check(int control, std::int32_t& field) {
+    return {ExchangeEntry::Kind::Check, control, &field};
+}
+inline ExchangeEntry Attach(int control, CWnd& wrapper) {
+    return {ExchangeEntry::Kind::Attach, control, &wrapper};
+}
+inline ExchangeEntry FloatRange(float& field, float min, float max) {
+    return {ExchangeEntry::Kind::FloatRange, 0, &field, min, max};
+}
+
+// The exchange in progress: its direction, its dialog, and the entry run last (for the focus after
+// a failure).
+class CDataExchange {
+public:
+    CDataExchange(CDialog& dialog, bool saveAndValidate);
+
+    bool m_bSaveAndValidate;
+    CDialog& m_dialog;
+
+    // Runs the list in order; false at the first failing entry.
+    bool Run(std::span<const ExchangeEntry> list);
+
+private:
+    int m_lastControl = 0;
+    bool m_lastWasText = false;
+};
+
+// The system's fixed message texts and their string numbers (the help context of a message box).
+struct ExchangeMessage {
+    unsigned id;
+    std::string_view text;
+};
+inline constexpr ExchangeMessage kMsgParseInt{0xF110, "Please enter an integer."};
+inline constexpr ExchangeMessage kMsgParseReal{0xF111, "Please enter a number."};
+inline constexpr ExchangeMessage kMsgParseRealRange{0xF113,
+                                                    "Please enter a number between %1 and %2."};
+inline constexpr ExchangeMessage kMsgNotSupported{0xF108,
+                                                  "An unsupported operation was attempted."};
+inline constexpr ExchangeMessage kMsgOutOfMemory{0xF10A, "Out of memory."};
+
+} // namespace tq
