@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-liberation2
-  xvfb xauth xdotool
+  xvfb xauth xdotool xclip python3
   clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""The whole program in a real X server, driven by real X events (xdotool) as a person would.
+
+Run under xvfb-run with the path of the tq program as the first argument. Each test starts tq with a
+settings folder of its own, types and clicks, and reads results back through the clipboard.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TQ = None  # set from the command line
+
+# Dialog units to pixels: fixed base units of 6 x 13.
+def dlu_x(v):
+    return (v * 6 + 2) // 4
+
+def dlu_y(v):
+    return (v * 13 + 4) // 8
+
+
+def xdo(*args, check=True):
+    out = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+    if check and out.returncode != 0:
+        raise RuntimeError(f"xdotool {' '.join(args)} failed: {out.stderr}")
+    return out.stdout.strip()
+
+
+def visible_windows(name_regex):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
+                         capture_output=True, text=True, timeout=30)
+    return [w for w in out.stdout.split() if w]
+
+
+def wait_for(predicate, timeout=10.0, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def geometry(window):
+    out = xdo("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+class Program:
+    """One run of tq with its own settings folder."""
+
+    def __init__(self, settings=None):
+        self.config = tempfile.TemporaryDirectory()
+        self.ini = os.path.join(self.config.name, "tq.ini")
+        if settings is not None:
+            with open(self.ini, "w") as f:
+                f.write(settings)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config.name)
+        self.proc = subprocess.Popen([TQ], env=env)
+        self.window = wait_for(lambda: (visible_windows("^Tempolar \\(") or [None])[0],
+                               what="the calculator window")
+        time.sleep(0.3)
+
+    def settings_text(self):
+        try:
+            with open(self.ini) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def origin(self, window=None):
+        x, y, _, _ = geometry(window or self.window)
+        return x, y
+
+    def click_dlu(self, x, y, w, h, window=None):
+        ox, oy = self.origin(window)
+        xdo("mousemove", str(ox + dlu_x(x) + dlu_x(w) // 2), str(oy + dlu_y(y) + dlu_y(h) // 2))
+        xdo("click", "1")
+        time.sleep(0.1)
+
+    def keys(self, *keys):
+        xdo("key", "--delay", "30", *keys)
+        time.sleep(0.15)
+
+    def type(self, text):
+        xdo("type", "--delay", "30", text)
+        time.sleep(0.1)
+
+    def field_text(self, x, y, w, h):
+        """Selects all text of the field at the rectangle and copies it through the clipboard."""
+        self.click_dlu(x, y, w, h)
+        self.keys("ctrl+a", "ctrl+c")
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                             text=True, timeout=10)
+        return out.stdout
+
+    def wait_exit(self, timeout=10):
+        return self.proc.wait(timeout=timeout)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.config.cleanup()
+
+
+# Control rectangles of the calculator window, in dialog units.
+SOURCE_BPM = (10, 25, 60, 12)
+PITCH_RESULT = (10, 80, 60, 12)
+DELAY_BPM = (180, 25, 60, 12)
+DELAY_QUARTER = (210, 40, 30, 12)
+SAMPLE_BYTES = (350, 25, 60, 12)
+SAMPLE_LENGTH_X = (415, 27, 10, 10)
+CENT_BASE = (55, 210, 85, 10)
+
+
+class CalculatorEndToEnd(unittest.TestCase):
+    def start(self, settings="[TQ]\nSplashOn=1\n"):
+        program = Program(settings)
+        self.addCleanup(program.close)
+        return program
+
+    def test_first_run_shows_splash_once_and_remembers_it(self):
+        program = self.start(settings=None)
+        splash = wait_for(lambda: [w for w in visible_windows(".*") if w != program.window and
+                                   geometry(w)[2] == dlu_x(252)] or None,
+                          what="the splash window")[0]
+        program.click_dlu(100, 80, 10, 10, window=splash)
+        wait_for(lambda: "SplashOn=1" in (program.settings_text() or ""), what="SplashOn written")
+        self.assertNotIn(splash, visible_windows(".*"))
+
+    def test_pitch_calculation_with_enter_then_escape_ends_cleanly(self):
+        program = self.start()
+        program.click_dlu(*SOURCE_BPM)
+        program.type("120")
+        program.keys("Tab")
+        program.type("125")
+        program.keys("Return")
+        # The window opens in cent-base mode when no choice was stored.
+        self.assertEqual(program.field_text(*PITCH_RESULT), "58.5938")
+        before = program.settings_text()
+        program.click_dlu(*SOURCE_BPM)
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.settings_text(), before, "nothing is written at exit")
+
+    def test_cent_base_click_is_stored_and_changes_the_next_calc(self):
+        program = self.start()
+        program.click_dlu(*CENT_BASE)
+        wait_for(lambda: "CentCheck=0" in (program.settings_text() or ""), what="CentCheck=0")
+        program.click_dlu(*SOURCE_BPM)
+        program.type("120")
+        program.keys("Tab")
+        program.type("125")
+        program.keys("Return")
+        self.assertEqual(program.field_text(*PITCH_RESULT), "50")
+
+    def test_delay_times_and_exit_with_alt_x(self):
+        program = self.start()
+        program.click_dlu(*DELAY_BPM)
+        program.type("120")
+        program.keys("Return")
+        self.assertEqual(program.field_text(*DELAY_QUARTER), "500")
+        program.keys("alt+x")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_sample_length_dialog_sets_the_byte_length(self):
+        program = self.start()
+        program.click_dlu(*SAMPLE_LENGTH_X)
+        dialog = wait_for(lambda: (visible_windows("^Sample length$") or [None])[0],
+                          what="the Sample length dialog")
+        program.type("1000")
+        program.keys("Tab")
+        program.type("3000")
+        program.keys("Return")
+        wait_for(lambda: dialog not in visible_windows("^Sample length$"), what="the dialog to close")
+        self.assertEqual(program.field_text(*SAMPLE_BYTES), "2000")
+
+    def test_bad_number_shows_message_box_answered_with_enter(self):
+        program = self.start()
+        program.click_dlu(*SOURCE_BPM)
+        program.type("abc")
+        program.keys("Return")
+        box = wait_for(lambda: (visible_windows("^tq$") or [None])[0], what="the message box")
+        program.keys("Return")
+        wait_for(lambda: box not in visible_windows("^tq$"), what="the box to close")
+        # The failed field got its previous value back from the final load.
+        self.assertEqual(program.field_text(*SOURCE_BPM), "0")
+
+
+if __name__ == "__main__":
+    TQ = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
