@@ -1,0 +1,211 @@
+#include "core/Calculate.h"
+
+#include "core/ChoiceLists.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// The results are fixed to the last bit: every input and constant is a 32-bit float widened to
+// double, intermediates stay in double, and each result is rounded to float as it is stored.
+
+namespace tq {
+
+namespace {
+
+// The pass's constants, all 32-bit floats.
+constexpr float kCentsPerOctave = 1200.0f;
+constexpr float kCentBaseUnitsPerTempoOctave = 1406.25f;
+constexpr float kSecondsPerMinute = 60.0f;
+constexpr float kBeatsPerBar44 = 4.0f;
+constexpr float kBeatsPerBar24 = 2.0f;
+constexpr float kBarsPerBeat44 = 0.25f;
+constexpr float kBarsPerBeat24 = 0.5f;
+constexpr float kPercent = 100.0f;
+constexpr float kQuarterMilliseconds = 1000.0f;
+constexpr float kOneThird = 0.33333334f;
+constexpr float kTripletFactor = 2.0f;
+constexpr float kBitsToBytes = 0.125f;
+constexpr float kLfoHzPerBpm = 0.016666668f;
+constexpr float kLfoRatePerBpm = 0.198f;
+constexpr float kLfoRateOffset = 0.974f;
+constexpr float kBeatsPerSample = 0.25f; // a sample counts as one bar of four beats
+constexpr float kOctavesPerCentBaseUnit = 0.0009765625f;
+constexpr float kOctavesPerCent = 0.00083333335f;
+
+// Straight note values below the quarter, in milliseconds per second of a quarter note, with
+// the delay slots of the straight value and of its triplet.
+struct ShorterNote {
+    float millisecondsPerQuarterSecond;
+    std::size_t straightSlot;
+    std::size_t tripletSlot;
+};
+constexpr ShorterNote kShorterNotes[] = {
+    {500.0f, 2, 3}, // 8th, 8t
+    {250.0f, 4, 5}, // 16th, 16t
+    {125.0f, 6, 7}, // 32th, 32t
+    {62.5f, 8, 9},  // 64th, 64t
+};
+
+// Tempos the A3000's LFO rate table gives fixed values for, instead of the formula.
+struct LfoFixedTempo {
+    float bpm;
+    float hz;
+    float rate;
+};
+constexpr LfoFixedTempo kLfoFixedTempos[] = {
+    {1.0f, 0.08f, 1.0f},
+    {2.0f, 0.08f, 1.0f},
+    {3.0f, 0.125f, 2.0f},
+    {4.0f, 0.125f, 2.0f},
+};
+
+constexpr double D(float value) {
+    return static_cast<double>(value);
+}
+constexpr float Store(double value) {
+    return static_cast<float>(value);
+}
+
+// A value counts as entered when it is unequal to zero; NaN compares unequal to everything but
+// is deliberately not set, and -0 equals 0.
+bool IsSet(float value) {
+    return value != 0.0f && value == value;
+}
+
+bool SameBits(float a, float b) {
+    std::uint32_t bitsA = 0;
+    std::uint32_t bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
+}
+
+// Multiplies in 32-bit two's complement, wrapping as the fixed-width arithmetic does.
+std::int32_t MultiplyWrapping(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+void PitchToNewTempo(CalculatorValues& v) {
+    if (!IsSet(v.m_fPitchTargetBpm) || !IsSet(v.m_fPitchSourceBpm)) {
+        return;
+    }
+    const float k = v.m_bCentBase != 0 ? kCentBaseUnitsPerTempoOctave : kCentsPerOctave;
+    v.m_fPitchCents = Store((D(v.m_fPitchTargetBpm) / D(v.m_fPitchSourceBpm) - 1.0) * D(k));
+}
+
+void LengthOfBar(CalculatorValues& v) {
+    if (!IsSet(v.m_fBarBpm) || v.m_strBarSig.empty()) {
+        return;
+    }
+    const double beatSeconds = D(kSecondsPerMinute) / D(v.m_fBarBpm);
+    if (v.m_strBarSig == kTimeSignatureItems[0]) {
+        v.m_fBarSeconds = Store(beatSeconds * D(kBeatsPerBar44));
+    } else if (v.m_strBarSig == kTimeSignatureItems[1]) {
+        v.m_fBarSeconds = Store(beatSeconds * D(kBeatsPerBar24));
+    }
+}
+
+void TempoOfBar(CalculatorValues& v) {
+    if (!IsSet(v.m_fBarLength) || v.m_strBarLengthSig.empty()) {
+        return;
+    }
+    if (v.m_strBarLengthSig == kTimeSignatureItems[0]) {
+        v.m_fBarLengthBpm = Store(D(kSecondsPerMinute) / (D(v.m_fBarLength) * D(kBarsPerBeat44)));
+    } else if (v.m_strBarLengthSig == kTimeSignatureItems[1]) {
+        v.m_fBarLengthBpm = Store(D(kSecondsPerMinute) / (D(v.m_fBarLength) * D(kBarsPerBeat24)));
+    }
+}
+
+void TimeStretch(CalculatorValues& v) {
+    if (!IsSet(v.m_fStretchSourceBpm) || !IsSet(v.m_fStretchTargetBpm)) {
+        return;
+    }
+    v.m_fStretchPercent = Store(D(v.m_fStretchSourceBpm) / D(v.m_fStretchTargetBpm) * D(kPercent));
+}
+
+double Triplet(double straight) {
+    return straight * D(kOneThird) * D(kTripletFactor);
+}
+
+void DelayTimes(CalculatorValues& v) {
+    if (!IsSet(v.m_fDelayBpm)) {
+        return;
+    }
+    // The quarter is taken from the beat length in double; the shorter notes from the beat
+    // length rounded to float, and the quarter triplet from the stored quarter.
+    const double beatSeconds = D(kSecondsPerMinute) / D(v.m_fDelayBpm);
+    const float roundedBeat = Store(beatSeconds);
+    v.m_fDelay[0] = Store(beatSeconds * D(kQuarterMilliseconds));
+    v.m_fDelay[1] = Store(Triplet(D(v.m_fDelay[0])));
+    for (const ShorterNote& note : kShorterNotes) {
+        const double straight = D(roundedBeat) * D(note.millisecondsPerQuarterSecond);
+        v.m_fDelay[note.straightSlot] = Store(straight);
+        v.m_fDelay[note.tripletSlot] = Store(Triplet(straight));
+    }
+}
+
+void WaveSize(CalculatorValues& v) {
+    if (!IsSet(v.m_fWavSeconds) || v.m_strWavChannels.empty()) {
+        return;
+    }
+    v.m_fWavSize = Store(static_cast<double>(RateFromIndex(v.m_nWavRate)) * D(v.m_fWavSeconds) *
+                         static_cast<double>(BitsFromIndex(v.m_nWavBits)) * D(kBitsToBytes) *
+                         static_cast<double>(ChannelsFromText(v.m_strWavChannels)));
+}
+
+void LfoFrequency(CalculatorValues& v) {
+    if (!IsSet(v.m_fLfoBpm)) {
+        return;
+    }
+    v.m_fLfoHz = Store(D(v.m_fLfoBpm) * D(kLfoHzPerBpm));
+    v.m_fLfoRate = Store(D(v.m_fLfoBpm) * D(kLfoRatePerBpm) + D(kLfoRateOffset));
+    for (const LfoFixedTempo& fixed : kLfoFixedTempos) {
+        if (SameBits(v.m_fLfoBpm, fixed.bpm)) {
+            v.m_fLfoHz = fixed.hz;
+            v.m_fLfoRate = fixed.rate;
+        }
+    }
+}
+
+void BytesToTempo(CalculatorValues& v, const PitchCompensation& pitch) {
+    if (!IsSet(v.m_fSampleBytes) || v.m_strSampleChannels.empty()) {
+        return;
+    }
+    // Bytes per second: the bit rate is divided by 8 before the channel count is applied, so
+    // the half byte of 4 bits at 11025 Hz is dropped.
+    const std::int32_t bytesPerChannel =
+        MultiplyWrapping(BitsFromIndex(v.m_nSampleBits), RateFromIndex(v.m_nSampleRate)) / 8;
+    const std::int32_t byteRate =
+        MultiplyWrapping(bytesPerChannel, ChannelsFromText(v.m_strSampleChannels));
+
+    // The duration is multiplied by the number of bars (bytes over byte rate per bar).
+    const double length = D(v.m_fSampleBytes) / (static_cast<double>(byteRate) / D(v.m_fBars));
+    const double tempo = D(kSecondsPerMinute) / (length * D(kBeatsPerSample));
+    v.m_fSampleBpm = Store(tempo);
+
+    if (!IsSet(v.m_fPitchComp)) {
+        return;
+    }
+    const double total = PitchCompensationTotal(v.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents);
+    v.m_fPitchComp = Store(total);
+    // The octave fraction uses the total before it was rounded for storing.
+    const double octaves =
+        total * D(v.m_bCentBase != 0 ? kOctavesPerCentBaseUnit : kOctavesPerCent);
+    v.m_fSampleBpm = Store(tempo * octaves + tempo);
+}
+
+} // namespace
+
+void Calculate(CalculatorValues& values, const PitchCompensation& pitchCompensation) {
+    PitchToNewTempo(values);
+    LengthOfBar(values);
+    TempoOfBar(values);
+    TimeStretch(values);
+    DelayTimes(values);
+    WaveSize(values);
+    LfoFrequency(values);
+    BytesToTempo(values, pitchCompensation);
+}
+
+} // namespace tq

@@ -1,0 +1,60 @@
+// The calculator window's record: every input, result and the hidden pitch compensation,
+// with the values it takes at construction, when the window opens and on Clear.
+#pragma once
+
+#include "core/PitchCompensation.h"
+#include "core/SamplePositions.h"
+#include "core/Types.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tq {
+
+// Number of note values the delay calculator fills: 4th, 4t, 8th, 8t, ... 64th, 64t.
+inline constexpr std::size_t kDelayCount = 10;
+
+struct CalculatorValues {
+    float m_fPitchComp = 0.0f; // compensation applied to the bytes-to-tempo result; 0 is none
+    float m_fPitchSourceBpm = 0.0f;
+    float m_fPitchTargetBpm = 0.0f;
+    float m_fPitchCents = 0.0f; // result
+    std::string m_strBarSig;
+    float m_fBarSeconds = 0.0f; // result
+    float m_fBarBpm = 0.0f;
+    float m_fBarLength = 0.0f;
+    float m_fBarLengthBpm = 0.0f; // result
+    std::string m_strBarLengthSig;
+    float m_fStretchSourceBpm = 0.0f;
+    float m_fStretchTargetBpm = 0.0f;
+    float m_fStretchPercent = 0.0f; // result
+    float m_fDelayBpm = 0.0f;
+    std::array<float, kDelayCount> m_fDelay{}; // results, milliseconds
+    float m_fWavSeconds = 0.0f;
+    std::int32_t m_nWavBits = -1; // bit-depth list index
+    std::string m_strWavChannels;
+    std::int32_t m_nWavRate = -1; // sample-rate list index
+    float m_fWavSize = 0.0f;      // result, bytes
+    float m_fLfoBpm = 0.0f;
+    float m_fLfoHz = 0.0f; // result
+    float m_fSampleBytes = 0.0f;
+    std::int32_t m_nSampleBits = -1; // bit-depth list index
+    float m_fBars = 0.0f;
+    std::int32_t m_nSampleRate = -1; // sample-rate list index
+    std::string m_strSampleChannels;
+    float m_fSampleBpm = 0.0f; // result
+    BOOL m_bCentBase = 0;      // pitch values in cent-base units instead of cents
+    float m_fLfoRate = 0.0f;   // result, A3000 rate units
+
+    // The choices the window shows when it opens; the cent-base mode is the window's affair.
+    void ApplyOpeningValues();
+
+    // The record part of the Clear command: inputs, results and choices back to their opening
+    // values, the side records' pitch numbers and positions to 0. The compensation, the mode,
+    // the labels, the samples flag and the factor stay as they are.
+    void Clear(PitchCompensation& pitchCompensation, SamplePositions& samplePositions);
+};
+
+} // namespace tq

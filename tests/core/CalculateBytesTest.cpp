@@ -1,0 +1,164 @@
+// The bytes-to-tempo calculator, with and without pitch compensation. Expected floats were
+// computed beforehand from the rule with the byte rate in 32-bit integers and everything else in
+// double, rounded once when stored.
+#include "core/Calculate.h"
+
+#include "FloatBits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tq {
+namespace {
+
+using test::RowName;
+using test::SameFloat;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// List indices of the choices used below.
+constexpr std::int32_t k16Bits = 0;
+constexpr std::int32_t k8Bits = 1;
+constexpr std::int32_t k4Bits = 2;
+constexpr std::int32_t k48000 = 0;
+constexpr std::int32_t k44100 = 1;
+constexpr std::int32_t k11025 = 4;
+
+struct BytesRow {
+    const char* name;
+    float bytes;
+    std::int32_t bitsIndex;
+    const char* channels;
+    std::int32_t rateIndex;
+    float bars;
+    float pitchComp; // before the pass; 0, -0 and NaN mean no compensation
+    BOOL centBase;
+    std::int32_t semitones;
+    std::int32_t cents;
+    float bpm;
+    float pitchCompAfter;
+};
+
+class BytesToTempo : public ::testing::TestWithParam<BytesRow> {};
+
+TEST_P(BytesToTempo, Result) {
+    const BytesRow& row = GetParam();
+    CalculatorValues values;
+    values.m_fSampleBytes = row.bytes;
+    values.m_nSampleBits = row.bitsIndex;
+    values.m_strSampleChannels = row.channels;
+    values.m_nSampleRate = row.rateIndex;
+    values.m_fBars = row.bars;
+    values.m_fPitchComp = row.pitchComp;
+    values.m_bCentBase = row.centBase;
+    const PitchCompensation pitch{"", row.cents, row.semitones};
+    Calculate(values, pitch);
+    EXPECT_TRUE(SameFloat(values.m_fSampleBpm, row.bpm));
+    EXPECT_TRUE(SameFloat(values.m_fPitchComp, row.pitchCompAfter));
+    EXPECT_EQ(pitch.m_nSemitones, row.semitones);
+    EXPECT_EQ(pitch.m_nCents, row.cents);
+}
+
+// "Alt" notes give the float a wrong reading of the rounding rule would give instead.
+INSTANTIATE_TEST_SUITE_P(
+    Calculate, BytesToTempo,
+    ::testing::Values(
+        // Byte rate 11025, 4 seconds, one bar of four beats.
+        BytesRow{"OneBar", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 60.0f, 0.0f},
+        BytesRow{"TwoBars", 44100.0f, k8Bits, "Mono", k11025, 2.0f, 0.0f, 0, 0, 0, 30.0f, 0.0f},
+        BytesRow{"HalfBar", 44100.0f, k8Bits, "Mono", k11025, 0.5f, 0.0f, 0, 0, 0, 120.0f, 0.0f},
+        BytesRow{"HundredBars", 44100.0f, k8Bits, "Mono", k11025, 100.0f, 0.0f, 0, 0, 0, 0.6f,
+                 0.0f},
+        BytesRow{"ZeroBarsIsInfinite", 44100.0f, k8Bits, "Mono", k11025, 0.0f, 0.0f, 0, 0, 0, kInf,
+                 0.0f},
+        // 4 bits at 11025 Hz: 5512 bytes a second per channel, the half byte dropped before the
+        // channel count, so stereo is 11024 bytes a second.
+        BytesRow{"FourBitStereoDropsHalfByte", 11024.0f, k4Bits, "Stereo", k11025, 1.0f, 0.0f, 0, 0,
+                 0, 240.0f, 0.0f},
+        BytesRow{"SixteenBitStereo44100ThreeBars", 12345.0f, k16Bits, "Stereo", k44100, 3.0f, 0.0f,
+                 0, 0, 0, 1143.1349f, 0.0f},
+        BytesRow{"NoRateSelectedGivesZero", 44100.0f, k16Bits, "Stereo", -1, 1.0f, 0.0f, 0, 0, 0,
+                 0.0f, 0.0f},
+        BytesRow{"RateIndexOutOfListGivesZero", 44100.0f, k16Bits, "Stereo", 5, 1.0f, 0.0f, 0, 0, 0,
+                 0.0f, 0.0f},
+        BytesRow{"NoBitsSelectedCounts16", 88200.0f, -1, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 60.0f,
+                 0.0f},
+        BytesRow{"LowerCaseStereoIsOneChannel", 88200.0f, k8Bits, "stereo", k11025, 1.0f, 0.0f, 0,
+                 0, 0, 30.0f, 0.0f},
+        BytesRow{"NonIntegralTempo", 100000.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 26.46f,
+                 0.0f},
+        BytesRow{"Rate48000", 96000.0f, k8Bits, "Mono", k48000, 1.0f, 0.0f, 0, 0, 0, 120.0f, 0.0f},
+        // Compensation in cents: one octave up doubles the tempo.
+        BytesRow{"CentsTwelveSemitones", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 12, 0,
+                 120.0f, 1200.0f},
+        BytesRow{"Cents1200", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 0, 1200, 120.0f,
+                 1200.0f},
+        // One octave down: 1200 * 0.00083333335f is a little more than 1.
+        BytesRow{"CentsOctaveDownNearlyZero", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, -12,
+                 0, -1.4528632e-06f, -1200.0f},
+        // Alt (tempo rounded to float before compensating): 3.181499.
+        BytesRow{"CentsUsesUnroundedTempo", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, -11, 1,
+                 3.1814992f, -1099.0f},
+        // Cent-base: twelve semitones make slightly less than 1024 units.
+        BytesRow{"CentBaseTwelveSemitones", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, 12, 0,
+                 119.99998f, 1023.9996f},
+        BytesRow{"CentBaseOctaveDown", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, -12, 0,
+                 2.503395e-05f, -1023.9996f},
+        // Alt (fraction from the stored total): 2.2050104; (tempo rounded first): 2.20501.
+        BytesRow{"CentBaseUsesUnroundedTotal", 100000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1,
+                 -11, 0, 2.2050102f, -938.66626f},
+        // Alt: 6.336926 and 6.336927.
+        BytesRow{"CentBaseSemitonesAndUnits", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, -10,
+                 1, 6.3369274f, -852.333f},
+        // Alt: 3.0676029 and 3.0676022.
+        BytesRow{"CentBaseUnroundedTempoAndTotal", 77777.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1,
+                 -11, 7, 3.0676024f, -931.66626f},
+        // The compensation is applied only while the stored compensation is set.
+        BytesRow{"CompensationZeroNotApplied", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 12,
+                 0, 60.0f, 0.0f},
+        BytesRow{"CompensationNegativeZeroNotApplied", 44100.0f, k8Bits, "Mono", k11025, 1.0f,
+                 -0.0f, 0, 12, 0, 60.0f, -0.0f},
+        BytesRow{"CompensationNaNNotApplied", 44100.0f, k8Bits, "Mono", k11025, 1.0f, kNaN, 0, 12,
+                 0, 60.0f, kNaN},
+        // A set compensation with nothing entered in the pitch record recomputes it as 0.
+        BytesRow{"CompensationRecomputedAsZero", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1200.0f, 0,
+                 0, 0, 60.0f, 0.0f}),
+    RowName{});
+
+TEST(BytesToTempo, OctaveDownIsWithinMillionthsOfZeroButNotZero) {
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    values.m_fSampleBytes = 44100.0f;
+    values.m_nSampleBits = k8Bits;
+    values.m_nSampleRate = k11025;
+    values.m_fPitchComp = 1.0f;
+    Calculate(values, PitchCompensation{"", 0, -12});
+    EXPECT_NE(values.m_fSampleBpm, 0.0f);
+    EXPECT_LT(std::fabs(values.m_fSampleBpm), 5e-6f);
+}
+
+// After Clear the compensation keeps its value while the pitch record is back to 0, so the next
+// pass recomputes it as 0 and the tempo is not compensated.
+TEST(BytesToTempo, ClearThenCalculateDropsTheCompensation) {
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    PitchCompensation pitch{"", 0, 12};
+    SamplePositions positions;
+    values.m_fPitchComp = 1200.0f;
+    values.Clear(pitch, positions);
+    EXPECT_TRUE(SameFloat(values.m_fPitchComp, 1200.0f));
+
+    values.m_fSampleBytes = 44100.0f;
+    values.m_nSampleBits = k8Bits;
+    values.m_nSampleRate = k11025;
+    Calculate(values, pitch);
+    EXPECT_TRUE(SameFloat(values.m_fSampleBpm, 60.0f));
+    EXPECT_TRUE(SameFloat(values.m_fPitchComp, 0.0f));
+}
+
+} // namespace
+} // namespace tq
