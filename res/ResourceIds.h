@@ -1,0 +1,17 @@
+// Numbers of the program's resources: dialog templates, strings, the icon, and the system-menu
+// command the calculator window adds.
+#pragma once
+
+namespace tq {
+
+inline constexpr int IDD_SPLASH = 100;        // splash and About window
+inline constexpr unsigned IDS_ABOUTBOX = 101; // text of the About entry of the system menu
+inline constexpr int IDD_CALC = 102;          // the calculator window
+inline constexpr int IDR_MAINFRAME = 128;     // the program's icon
+inline constexpr int IDD_SAMPLELENGTH = 132;  // Sample length dialog
+inline constexpr int IDD_PITCHMOD = 133;      // Pitch modification dialog
+
+// The About entry's command; the window system keeps the low four bits of a command for itself.
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
+} // namespace tq

@@ -1,0 +1,73 @@
+#include "res/SideTemplates.h"
+
+#include "res/ResourceIds.h"
+
+namespace tq {
+
+namespace {
+
+using enum ControlKind;
+
+constexpr std::uint32_t kSideFrame = ws::Popup | ws::Caption | ws::SysMenu | ws::ModalFrame;
+constexpr std::uint32_t kField = cs::Border | cs::AutoScroll | cs::TabStop;
+
+constexpr ControlTemplate kSampleLengthControls[] = {
+    {1044, Edit, "", 5, 15, 65, 12, kField | cs::Digits},
+    {1045, Edit, "", 75, 15, 60, 12, kField | cs::Digits},
+    {1, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
+    {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
+    {1049, Label, "Starttime in bytes", 5, 5, 65, 8, 0},
+    {1050, Label, "Endtime in bytes", 75, 5, 65, 8, 0},
+    {0, Label,
+     "If your sampler is measuring start and end point locations in bytes, enter the values "
+     "here.",
+     5, 50, 75, 35, cs::MultiLine},
+    {1047, AutoCheckBox, "Use samples", 5, 30, 85, 10, cs::TabStop},
+    {1052, Edit, "", 95, 34, 28, 8, cs::Hidden},
+};
+
+constexpr ControlTemplate kPitchModControls[] = {
+    {1047, Edit, "", 5, 15, 30, 12, kField},
+    {1002, Edit, "", 45, 15, 30, 12, kField},
+    {1, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
+    {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
+    {0, Label, "Semitones", 5, 5, 35, 8, 0},
+    {0, Label, "Cents", 45, 5, 35, 8, 0},
+    {0, Label,
+     "If you have pitched your sample to another bpm, this can be included in the calculation "
+     "here.",
+     5, 35, 70, 45, cs::MultiLine},
+    {1048, Label, "100 Cents = \n1 Semitone ", 85, 10, 50, 20, cs::MultiLine},
+};
+
+} // namespace
+
+constexpr DialogTemplate kSampleLengthTemplate{
+    .id = IDD_SAMPLELENGTH,
+    .x = 0,
+    .y = 0,
+    .w = 141,
+    .h = 86,
+    .style = kSideFrame,
+    .caption = "Sample length",
+    .fontFace = "MS Sans Serif",
+    .pointSize = 8,
+    .controls = kSampleLengthControls,
+    .lists = {},
+};
+
+constexpr DialogTemplate kPitchModTemplate{
+    .id = IDD_PITCHMOD,
+    .x = 0,
+    .y = 0,
+    .w = 142,
+    .h = 86,
+    .style = kSideFrame,
+    .caption = "Pitch modification",
+    .fontFace = "MS Sans Serif",
+    .pointSize = 8,
+    .controls = kPitchModControls,
+    .lists = {},
+};
+
+} // namespace tq

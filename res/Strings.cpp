@@ -1,0 +1,29 @@
+#include "res/Strings.h"
+
+#include "res/ResourceIds.h"
+
+namespace tq {
+
+namespace {
+
+struct StringResource {
+    unsigned id;
+    std::string_view text;
+};
+
+constexpr StringResource kStringTable[] = {
+    {IDS_ABOUTBOX, "&About TQ..."},
+};
+
+} // namespace
+
+std::string_view LoadResourceString(unsigned id) {
+    for (const StringResource& entry : kStringTable) {
+        if (entry.id == id) {
+            return entry.text;
+        }
+    }
+    return {};
+}
+
+} // namespace tq
