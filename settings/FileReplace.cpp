@@ -1,0 +1,148 @@
+#include "settings/FileReplace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tq {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor when the scope ends unless it was handed over.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    int Get() const { return m_fd; }
+    // Closes now and reports whether the close succeeded (it can report a failed write).
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A new, exclusively created file next to the target; its name starts with a dot so that it
+// stays out of sight if the process dies before the rename.
+int CreateTemporary(const fs::path& file, fs::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = file.parent_path() /
+                    ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Makes the rename itself durable; a failure here does not undo the replacement, so it is
+// not reported.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+FileText ReadWholeFile(const fs::path& file) {
+    FileText result;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        return result;
+    }
+    Descriptor descriptor(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return result;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.text.clear();
+            return result;
+        }
+        if (got == 0) {
+            break;
+        }
+        result.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    result.status = ReadStatus::Read;
+    return result;
+}
+
+bool ReplaceFile(const fs::path& file, std::string_view content) {
+    std::error_code error;
+    const fs::path folder = file.parent_path();
+    fs::create_directories(folder, error);
+    if (error) {
+        return false;
+    }
+
+    struct stat old {};
+    const bool hadFile = ::stat(file.c_str(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode)) {
+        return false;
+    }
+
+    fs::path temporary;
+    const int fd = CreateTemporary(file, temporary);
+    if (fd < 0) {
+        return false;
+    }
+    Descriptor descriptor(fd);
+    bool ok = true;
+    if (hadFile) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = descriptor.Close() && ok;
+    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+} // namespace tq

@@ -1,0 +1,30 @@
+// The two operations of the platform's private profile service, on initialization files kept in
+// the user's configuration folder.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace tq {
+
+// Where a profile file of that bare name lives: $XDG_CONFIG_HOME/<name> when XDG_CONFIG_HOME is
+// set to an absolute path, else $HOME/.config/<name>. Empty when the name is not a bare file name
+// (empty, ".", "..", or containing '/' or NUL) or no folder can be found, so a name can never
+// reach outside the configuration folder.
+std::filesystem::path ResolveProfilePath(std::string_view fileName);
+
+// The integer value of key in section of the file: leading blanks skipped, then the leading
+// decimal digits (0 when the value does not begin with a digit, INT_MAX when it is larger).
+// defaultValue when the file, the section or the key is missing or the file cannot be read.
+// Section and key names compare without regard to ASCII case.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view fileName);
+
+// Sets key in section of the file to value, creating the folder, the file, the section and the
+// key as needed and keeping every other line as it was. The file is replaced atomically: on
+// failure (or a name or value that would break the file's lines) it is left as it was and the
+// result is false.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view fileName);
+
+} // namespace tq

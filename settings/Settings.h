@@ -1,0 +1,24 @@
+// The program's three remembered choices in the settings file tq.ini, section "TQ". Every read
+// goes to the file; nothing is cached.
+#pragma once
+
+#include <cstdint>
+
+namespace tq {
+
+// Cent-base mode of the calculator window; 1 when not stored.
+int ReadCentCheck();
+// Stores the mode as the first character of its decimal text ("0" or "1" for a check box).
+void WriteCentCheck(std::int32_t centBase);
+
+// Whether the splash picture has been shown once; 0 when not stored.
+int ReadSplashOn();
+// Stores "1".
+void WriteSplashOn();
+
+// Whether the Sample length dialog takes positions in samples; 0 when not stored.
+int ReadSamplesCheck();
+// Stores "1" when useSamples is set, else "0".
+void WriteSamplesCheck(std::int32_t useSamples);
+
+} // namespace tq
