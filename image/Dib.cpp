@@ -86,7 +86,8 @@ int CDib::Create(std::uint32_t width, std::uint32_t height) {
         return 0;
     }
     m_nBitsLength = size;
-    std::memset(m_pBits, 0, size);
+    // Every byte is 0 already: memory blocks come zero-filled, as fresh pages that a picture
+    // never drawn doesn't even touch.
     return 1;
 }
 
