@@ -1,0 +1,92 @@
+// The Qt device context: a bitmap drawn through a QPainter onto a QImage.
+#include "platform/qt/PainterDC.h"
+#include "BmpFixture.h"
+#include "image/Dib.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace tq::test {
+namespace {
+
+constexpr QRgb kBackground = 0xFF204060u;
+
+// A 100 x 50 picture, 8 bits: the bottom stored row in entry 1, the others in entry 2, and the
+// top-left pixel in entry 3.
+Bytes Picture100x50() {
+    std::vector<Bytes> rows(50, Bytes(100, 2));
+    rows[0].assign(100, 1);
+    rows[49][0] = 3;
+    BmpSpec spec;
+    spec.width = 100;
+    spec.height = 50;
+    spec.colours = Ramp(4);
+    spec.clrUsed = 4;
+    spec.pixels = PadRows(rows);
+    return BuildBmp(spec);
+}
+
+TEST(PainterDC, DrawsUnscaledAtOneOne) {
+    const TempFolder folder;
+    const std::string path = folder.Write("p.bmp", Picture100x50());
+    CDib dib;
+    ASSERT_EQ(dib.Load(path.c_str()), 1);
+
+    QImage target(103, 53, QImage::Format_ARGB32);
+    target.fill(kBackground);
+    {
+        QPainter painter(&target);
+        PainterDC dc(painter);
+        HPALETTE palette = dib.MakePalette();
+        const HPALETTE previous = dc.SelectPalette(palette, false);
+        dc.RealizePalette();
+        EXPECT_EQ(dib.Draw(dc, 1, 1), 50);
+        EXPECT_EQ(dc.SelectPalette(previous, false), palette);
+        DeleteObject(palette);
+    }
+    const std::vector<RGBQUAD> ramp = Ramp(4);
+    EXPECT_EQ(target.pixel(0, 0), kBackground);
+    EXPECT_EQ(target.pixel(1, 1), Argb(ramp[3]));
+    EXPECT_EQ(target.pixel(2, 1), Argb(ramp[2]));
+    EXPECT_EQ(target.pixel(100, 49), Argb(ramp[2]));
+    EXPECT_EQ(target.pixel(1, 50), Argb(ramp[1]));
+    EXPECT_EQ(target.pixel(100, 50), Argb(ramp[1]));
+    EXPECT_EQ(target.pixel(101, 50), kBackground);
+    EXPECT_EQ(target.pixel(100, 51), kBackground);
+    EXPECT_EQ(target.pixel(0, 25), kBackground);
+}
+
+TEST(PainterDC, RefusedCallLeavesTheImage) {
+    const CDib dib; // the 640 x 480 default
+    QImage target(4, 4, QImage::Format_ARGB32);
+    target.fill(kBackground);
+    {
+        QPainter painter(&target);
+        PainterDC dc(painter);
+        const BITMAPINFO& info = *dib.m_pInfo;
+        const std::span<const std::uint8_t> bits(dib.m_pBits, dib.m_nBitsLength);
+        EXPECT_EQ(
+            dc.StretchDIBits(0, 0, 1280, 960, 0, 0, 640, 480, bits, info, DIB_RGB_COLORS, SRCCOPY),
+            0)
+            << "scaling is not supported";
+        EXPECT_EQ(
+            dc.StretchDIBits(0, 0, 640, 480, 0, 0, 640, 480, bits, info, DIB_RGB_COLORS, SRCCOPY),
+            480);
+    }
+    EXPECT_EQ(target.pixel(3, 3), 0xFF000000u);
+}
+
+} // namespace
+} // namespace tq::test
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // no display needed, also when listing tests
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
