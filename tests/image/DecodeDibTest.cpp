@@ -12,6 +12,8 @@
 namespace tq::test {
 namespace {
 
+using tq::test::PrintTo; // found by argument lookup for this file's table rows
+
 BITMAPINFO Info(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                 std::uint32_t compression = BI_RGB) {
     BITMAPINFO info{};

@@ -11,6 +11,8 @@
 namespace tq::test {
 namespace {
 
+using tq::test::PrintTo; // found by argument lookup for this file's table rows
+
 constexpr std::uint32_t kBackground = 0xFF203040u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 

@@ -11,6 +11,8 @@
 namespace tq::test {
 namespace {
 
+using tq::test::PrintTo; // found by argument lookup for this file's table rows
+
 constexpr std::int32_t kUntouched = 77; // m_nError before the read: successes must leave it
 
 // What the object holds after the read.

@@ -12,6 +12,8 @@
 namespace tq::test {
 namespace {
 
+using tq::test::PrintTo; // found by argument lookup for this file's table rows
+
 struct PaletteDeleter {
     void operator()(Palette* p) const { DeleteObject(p); }
 };

@@ -14,6 +14,8 @@
 namespace tq::test {
 namespace {
 
+using tq::test::PrintTo; // found by argument lookup for this file's table rows
+
 TEST(MemoryBlock, SizesThatFail) {
     EXPECT_EQ(AllocMemoryBlock(0), nullptr);
     EXPECT_EQ(AllocMemoryBlock(kMaxMemoryBlock + 1), nullptr);
