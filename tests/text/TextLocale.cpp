@@ -30,7 +30,7 @@ bool EnterLocale(TextLocale locale) {
         LeaveLocale();
         return true;
     }
-    const std::string name = FindCommaDecimalLocale();
+    static const std::string name = FindCommaDecimalLocale(); // looked for once per run
     if (name.empty()) {
         return false;
     }

@@ -34,12 +34,13 @@ bool OnlyBlanksFrom(std::string_view text, std::size_t pos) {
 float NearestFloat(double value) {
     // Halfway between the largest float and 2^128; ties go to the even neighbour, 2^128.
     constexpr double kOverflow = 0x1.ffffffp127;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const double magnitude = std::fabs(value);
     if (magnitude >= kOverflow) {
-        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
+        return value < 0 ? -kInfinity : kInfinity;
     }
     if (magnitude > FLT_MAX) {
-        return std::copysign(FLT_MAX, static_cast<float>(std::copysign(1.0, value)));
+        return value < 0 ? -FLT_MAX : FLT_MAX;
     }
     return static_cast<float>(value);
 }
