@@ -14,6 +14,8 @@ std::string HelpPathFromPath(std::string_view programPath);
 // The application name (caption of every message box) and the help path of this run.
 const std::string& ApplicationName();
 const std::string& HelpFilePath();
+// Derives both from the program file's path; the start-up calls it (tests may too).
+void SetProgramPath(std::string_view programPath);
 
 // What the program supplies to the start-up.
 class ApplicationHost {

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tq {
 
 class CDialog;
+class DialogWindow;
+struct ExchangeMessage;
 
 // One entry of an exchange list.
 struct ExchangeEntry {
@@ -69,12 +72,21 @@ public:
     bool m_bSaveAndValidate;
     CDialog& m_dialog;
 
-    // Runs the list in order; false at the first failing entry.
+    // Runs the list in order; false at the first failing entry. Once an entry has failed, the
+    // exchange is over: later calls run nothing and return false.
     bool Run(std::span<const ExchangeEntry> list);
+    bool Failed() const { return m_failed; }
 
 private:
+    bool RunEntry(DialogWindow& window, const ExchangeEntry& entry);
+    // A user's error: the message box, then the focus on the faulty field with its text selected.
+    void Fail(DialogWindow& window, const ExchangeMessage& message, std::string_view text);
+    // A failure of the system: the message box only.
+    void FailSystem(const ExchangeMessage& message);
+
     int m_lastControl = 0;
     bool m_lastWasText = false;
+    bool m_failed = false;
 };
 
 // The system's fixed message texts and their string numbers (the help context of a message box).

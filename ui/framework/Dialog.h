@@ -11,6 +11,7 @@
 #include "platform/DialogWindow.h"
 
 #include <span>
+#include <vector>
 
 namespace tq {
 
@@ -83,6 +84,7 @@ private:
     const DialogTemplate& m_template;
     DialogWindow* m_window = nullptr;
     bool m_inExchange = false;
+    std::vector<CWnd*> m_attached; // wrappers the exchange attached in this run
     friend class CDataExchange;
 };
 

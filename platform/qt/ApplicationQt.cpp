@@ -1,0 +1,81 @@
+// The start-up: the toolkit's application, the names derived from the program file, the help key
+// (F1 anywhere in the program), and the hand-over to the program's application object.
+#include "platform/Application.h"
+
+#include "platform/qt/ProgramWindows.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace tq {
+
+namespace {
+
+// F1 without Shift, Ctrl or Alt, in any window of the program, is the help command; the context
+// comes from the window in front.
+class HelpKey : public QObject {
+public:
+    explicit HelpKey(ApplicationHost& host) : m_host(host) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        constexpr Qt::KeyboardModifiers kHeld =
+            Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        if (key->key() != Qt::Key_F1 || (key->modifiers() & kHeld) != Qt::NoModifier) {
+            return false;
+        }
+        const unsigned context = qt::HelpContext();
+        if (context != 0) {
+            m_host.OnHelp(context);
+        }
+        return true;
+    }
+
+private:
+    ApplicationHost& m_host;
+};
+
+// The program's own file as the system reports it; the command line's first word only when the
+// system cannot tell.
+std::string ProgramFilePath(int argc, char** argv) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && !self.empty()) {
+        return self.string();
+    }
+    return argc > 0 && argv[0] != nullptr ? std::string(argv[0]) : std::string();
+}
+
+} // namespace
+
+int RunApplication(ApplicationHost& host, int argc, char** argv) {
+    // QApplication keeps a reference to the argument count for its whole life.
+    static int s_argc = 0;
+    s_argc = argc;
+    std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        application = std::make_unique<QApplication>(s_argc, argv);
+    }
+    // Every loop here is a dialog's own; closing a window must never end them all.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    SetProgramPath(ProgramFilePath(argc, argv));
+    QCoreApplication::setApplicationName(QString::fromStdString(ApplicationName()));
+
+    HelpKey help(host);
+    qApp->installEventFilter(&help);
+    host.InitInstance(); // its result only says that no loop of the start-up's own follows
+    qApp->removeEventFilter(&help);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+} // namespace tq

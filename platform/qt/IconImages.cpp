@@ -1,0 +1,56 @@
+#include "platform/qt/IconImages.h"
+
+#include <QPixmap>
+
+namespace tq::qt {
+
+QImage IconToImage(const IconImage& image) {
+    if (image.size <= 0) {
+        return {};
+    }
+    QImage result(image.size, image.size, QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+    const std::size_t rows = std::min<std::size_t>(image.rows.size(), std::size_t(image.size));
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::string_view row = image.rows[y];
+        const std::size_t columns = std::min<std::size_t>(row.size(), std::size_t(image.size));
+        for (std::size_t x = 0; x < columns; ++x) {
+            const char letter = row[x];
+            if (letter < 'a' || letter > 'z') {
+                continue; // '.' and anything unknown stay transparent
+            }
+            const std::size_t index = std::size_t(letter - 'a');
+            if (index < image.palette.size()) {
+                result.setPixel(int(x), int(y), image.palette[index]);
+            }
+        }
+    }
+    return result;
+}
+
+QIcon IconToQIcon(const IconResource& icon) {
+    QIcon result;
+    for (const IconImage& image : icon.images) {
+        const QImage picture = IconToImage(image);
+        if (!picture.isNull()) {
+            result.addPixmap(QPixmap::fromImage(picture));
+        }
+    }
+    return result;
+}
+
+QImage IconImageOfSize(const IconResource& icon, int size) {
+    const IconImage* best = nullptr;
+    for (const IconImage& image : icon.images) {
+        if (image.size == size) {
+            best = &image;
+            break;
+        }
+        if (best == nullptr || image.size > best->size) {
+            best = &image;
+        }
+    }
+    return best != nullptr ? IconToImage(*best) : QImage();
+}
+
+} // namespace tq::qt

@@ -1,0 +1,170 @@
+// The Qt window of one dialog run: a QDialog built from a dialog template, and the window layer's
+// DialogWindow that the dialog object works it through. It lives from the start of a modal run
+// to its end (RunModalDialog makes and destroys it).
+#pragma once
+
+#include "platform/DialogWindow.h"
+#include "platform/Drawing.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QEventLoop;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+
+namespace tq::qt {
+
+class CheckBox;
+class EditField;
+class InputRelay;
+class ToolTips;
+class UpDown;
+
+// One control of the template and the widget that shows it; exactly one typed pointer is set.
+struct DialogControl {
+    const ControlTemplate* tmpl = nullptr;
+    QWidget* widget = nullptr;
+    EditField* edit = nullptr;
+    QComboBox* list = nullptr;
+    QPushButton* button = nullptr;
+    CheckBox* check = nullptr;
+    QLabel* label = nullptr;
+    QGroupBox* group = nullptr;
+    UpDown* upDown = nullptr;
+    int nameLabel = -1; // index of the label that names this input field, -1 for none
+};
+
+class TemplateDialog final : public QDialog, public DialogWindow {
+public:
+    TemplateDialog(const DialogTemplate& dialogTemplate, DialogClient& client, QWidget* owner);
+    ~TemplateDialog() override;
+
+    // The modal run (RunModalDialog).
+    DialogClient& Client() const { return m_client; }
+    bool BuildFailed() const { return m_buildFailed; } // a list to fill is missing
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+    void RunLoop();
+    void FocusFirstTabStop();
+
+    // What the input relay and the help key need.
+    int ControlIdOf(const QWidget* widget) const; // 0: the dialog or an unnumbered control
+    QPoint ToClient(const QPoint& globalPos) const;
+    bool HasSystemMenu() const;
+    void ShowSystemMenu(const QPoint& globalPos);
+    void SendSysCommand(unsigned command);
+    void SendCommand(int id, Notification code);
+
+    // DialogWindow.
+    const DialogTemplate& Template() const override { return m_template; }
+    void EndDialog(int result) override;
+
+    bool HasControl(int id) const override;
+    std::string GetText(int id) const override;
+    void SetText(int id, std::string_view text) override;
+    void SelectAllText(int id) override;
+    void SetFocus(int id) override;
+    int FocusedControl() const override;
+
+    int ListCount(int id) const override;
+    std::string ListItemText(int id, int index) const override;
+    int ListSelection(int id) const override;
+    void SetListSelection(int id, int index) override;
+    int GetCheck(int id) const override;
+    void SetCheck(int id, int state) override;
+
+    void SetUpDownRange(int id, int lower, int upper) override;
+    void SetUpDownPos(int id, int pos) override;
+    int UpDownPos(int id) const override;
+
+    void SetToolTipDelay(int milliseconds) override;
+    void ActivateToolTips(bool active) override;
+    void AddToolTip(int control, std::string_view text) override;
+    void RelayToolTipEvent(const Message& message) override;
+
+    bool IsIconic() const override;
+    Rect ClientRect() const override;
+    void Invalidate() override;
+    void SetIcon(const IconResource& icon, bool big) override;
+    void AppendSystemMenuSeparator() override;
+    void AppendSystemMenuItem(unsigned command, std::string_view text) override;
+    void DefaultSysCommand(unsigned command) override;
+
+    unsigned SetTimer(unsigned id, unsigned milliseconds) override;
+    bool KillTimer(unsigned id) override;
+
+    CDC* PaintDC() override;
+    void EraseIconBackground() override;
+    void DrawIcon(int x, int y, const IconResource& icon) override;
+
+    void Post(std::function<void()> work) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Construction (TemplateDialogBuild.cpp).
+    void SetUpFrame(QWidget* owner);
+    void BuildControls();
+    void BindUpDowns();
+    void FillLists();
+    void NameInputFields();
+    void SetTabOrder();
+    QRect PixelRect(const ControlTemplate& control) const;
+    void Notify(int id, Notification code);
+
+    const DialogControl* Find(int id) const;
+    void UpdateAccessibleNames(int labelIndex);
+
+    const DialogTemplate& m_template;
+    DialogClient& m_client;
+    std::vector<DialogControl> m_controls; // template order
+    QPoint m_clientOrigin;                 // inside the frame this window draws itself
+    QSize m_clientSize;
+
+    bool m_buildFailed = false;
+
+    // The modal loop.
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+    int m_result = 0;
+    bool m_closing = false;
+
+    // Set while the window changes a control itself, so that no user notification is sent.
+    bool m_settingControl = false;
+
+    std::unique_ptr<InputRelay> m_relay;
+    std::unique_ptr<ToolTips> m_toolTips;
+
+    // Painting: the painter of the paint in progress, shared by every context asked for.
+    QPainter* m_painter = nullptr;
+    std::unique_ptr<CDC> m_paintDC;
+
+    std::map<unsigned, int> m_timers; // our timer number -> Qt's timer id
+
+    struct MenuEntry {
+        unsigned command; // 0 for a separator
+        std::string text;
+    };
+    std::vector<MenuEntry> m_menuEntries;
+    bool m_menuOpen = false;
+
+    QIcon m_icon;
+};
+
+} // namespace tq::qt

@@ -1,0 +1,248 @@
+// What a dialog window does by itself: its modal loop and end, the keys and clicks of its frame
+// (Enter, Escape, the close box, the system menu), its timers and its tool-tips.
+#include "platform/qt/TemplateDialog.h"
+
+#include "platform/qt/ToolTips.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tq::qt {
+
+void TemplateDialog::RunLoop() {
+    if (m_ended) {
+        return;
+    }
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_loop = nullptr;
+}
+
+void TemplateDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    m_closing = true;
+    if (m_loop != nullptr) {
+        m_loop->exit();
+    }
+}
+
+QPoint TemplateDialog::ToClient(const QPoint& globalPos) const {
+    return mapFromGlobal(globalPos) - m_clientOrigin;
+}
+
+void TemplateDialog::SendCommand(int id, Notification code) {
+    m_client.WindowCommand(id, code);
+}
+
+void TemplateDialog::SendSysCommand(unsigned command) {
+    m_client.WindowSysCommand(command);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Qt presses the default push button; a dialog without one gets the OK command.
+        const auto buttons = findChildren<QPushButton*>();
+        const bool hasDefault = std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) {
+            return b->isDefault() && b->isVisible();
+        });
+        if (!hasDefault) {
+            SendCommand(IDOK, Notification::Command);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Escape.
+void TemplateDialog::reject() {
+    SendCommand(IDCANCEL, Notification::Command);
+}
+
+// The close box: the system's close command, which a dialog turns into cancel.
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    SendSysCommand(SC_CLOSE);
+}
+
+void TemplateDialog::mousePressEvent(QMouseEvent* event) {
+    // Only presses on the window's own background arrive here: labels and group boxes let the
+    // mouse through, every other control takes it.
+    if (event->button() == Qt::LeftButton) {
+        const QPoint client = event->position().toPoint() - m_clientOrigin;
+        m_client.WindowLButtonDown({client.x(), client.y()});
+    }
+    event->accept();
+}
+
+void TemplateDialog::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse && HasSystemMenu() &&
+        childAt(event->pos()) == nullptr) {
+        ShowSystemMenu(event->globalPos());
+    }
+    event->accept();
+}
+
+bool TemplateDialog::HasSystemMenu() const {
+    return (m_template.style & ws::SysMenu) != 0;
+}
+
+void TemplateDialog::AppendSystemMenuSeparator() {
+    m_menuEntries.push_back({0, {}});
+}
+
+void TemplateDialog::AppendSystemMenuItem(unsigned command, std::string_view text) {
+    m_menuEntries.push_back({command, std::string(text)});
+}
+
+// Window managers here let no program add entries to the title bar's menu, so the window shows
+// its system menu itself: the standard entries as its styles allow, then the program's own.
+void TemplateDialog::ShowSystemMenu(const QPoint& globalPos) {
+    if (m_menuOpen) {
+        return;
+    }
+    QMenu menu(this);
+    const bool minimized = isMinimized();
+    const bool maximized = isMaximized();
+    const bool canMinimize = (m_template.style & ws::MinimizeBox) != 0;
+    struct Standard {
+        const char* text;
+        unsigned command;
+        bool enabled;
+    };
+    const Standard standard[] = {
+        {"&Restore", SC_RESTORE, minimized || maximized},
+        {"&Move", SC_MOVE, !minimized && !maximized},
+        {"&Size", SC_SIZE, false}, // dialogs have a fixed size
+        {"Mi&nimize", SC_MINIMIZE, canMinimize && !minimized},
+        {"Ma&ximize", SC_MAXIMIZE, false}, // no template has a maximize box
+    };
+    for (const Standard& entry : standard) {
+        QAction* action = menu.addAction(QString::fromLatin1(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+    }
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
+    close->setData(SC_CLOSE);
+    menu.setDefaultAction(close);
+    for (const MenuEntry& entry : m_menuEntries) {
+        if (entry.command == 0) {
+            menu.addSeparator();
+        } else {
+            QAction* action = menu.addAction(QString::fromStdString(entry.text));
+            action->setData(entry.command);
+        }
+    }
+    m_menuOpen = true;
+    QAction* picked = menu.exec(globalPos);
+    m_menuOpen = false;
+    if (picked != nullptr) {
+        SendSysCommand(picked->data().toUInt());
+    }
+}
+
+void TemplateDialog::DefaultSysCommand(unsigned command) {
+    switch (command & 0xFFF0u) {
+    case SC_MINIMIZE:
+        if ((m_template.style & ws::MinimizeBox) != 0) {
+            showMinimized();
+        }
+        break;
+    case SC_RESTORE:
+        showNormal();
+        break;
+    case SC_MOVE:
+        if (windowHandle() != nullptr) {
+            windowHandle()->startSystemMove();
+        }
+        break;
+    case SC_CLOSE:
+        SendCommand(IDCANCEL, Notification::Command);
+        break;
+    default: // size and maximize: dialogs have a fixed size
+        break;
+    }
+}
+
+bool TemplateDialog::IsIconic() const {
+    return isMinimized();
+}
+
+Rect TemplateDialog::ClientRect() const {
+    return {0, 0, m_clientSize.width(), m_clientSize.height()};
+}
+
+void TemplateDialog::Invalidate() {
+    update();
+}
+
+unsigned TemplateDialog::SetTimer(unsigned id, unsigned milliseconds) {
+    if (id == 0) {
+        return 0;
+    }
+    KillTimer(id);
+    const int qtId = startTimer(std::chrono::milliseconds(milliseconds), Qt::PreciseTimer);
+    if (qtId == 0) {
+        return 0;
+    }
+    m_timers[id] = qtId;
+    return id;
+}
+
+bool TemplateDialog::KillTimer(unsigned id) {
+    const auto found = m_timers.find(id);
+    if (found == m_timers.end()) {
+        return false;
+    }
+    killTimer(found->second);
+    m_timers.erase(found);
+    return true;
+}
+
+void TemplateDialog::timerEvent(QTimerEvent* event) {
+    for (const auto& [id, qtId] : m_timers) {
+        if (qtId == event->timerId()) {
+            m_client.WindowTimer(id);
+            return;
+        }
+    }
+    QDialog::timerEvent(event);
+}
+
+void TemplateDialog::SetToolTipDelay(int milliseconds) {
+    m_toolTips->SetDelay(milliseconds);
+}
+
+void TemplateDialog::ActivateToolTips(bool active) {
+    m_toolTips->Activate(active);
+}
+
+void TemplateDialog::AddToolTip(int control, std::string_view text) {
+    m_toolTips->Add(control, QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void TemplateDialog::RelayToolTipEvent(const Message& message) {
+    m_toolTips->Relay(message);
+}
+
+void TemplateDialog::Post(std::function<void()> work) {
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace tq::qt

@@ -1,0 +1,80 @@
+// Painting a dialog window: the window's own background, then the dialog object's painting
+// through one painter that every device context of this paint shares; and the window's icon.
+#include "platform/qt/TemplateDialog.h"
+
+#include "platform/qt/IconImages.h"
+#include "platform/qt/PainterDC.h"
+#include "platform/qt/ProgramWindows.h"
+
+#include <QPainter>
+
+namespace tq::qt {
+
+namespace {
+
+// Marks the paint in progress for as long as the dialog object paints, whatever happens.
+class PaintScope {
+public:
+    PaintScope(QPainter*& slot, QPainter& painter, std::unique_ptr<CDC>& dc)
+        : m_slot(slot), m_dc(dc) {
+        m_slot = &painter;
+        EnterPaint();
+    }
+    ~PaintScope() {
+        m_dc.reset();
+        m_slot = nullptr;
+        LeavePaint();
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+private:
+    QPainter*& m_slot;
+    std::unique_ptr<CDC>& m_dc;
+};
+
+} // namespace
+
+void TemplateDialog::paintEvent(QPaintEvent* /*event*/) {
+    // Qt has filled the background already: that is the default painting.
+    QPainter painter(this);
+    if (m_clientOrigin != QPoint(0, 0)) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.translate(m_clientOrigin);
+        painter.setClipRect(QRect(QPoint(0, 0), m_clientSize));
+    }
+    PaintScope scope(m_painter, painter, m_paintDC);
+    m_client.WindowPaint();
+}
+
+CDC* TemplateDialog::PaintDC() {
+    if (m_painter == nullptr) {
+        return nullptr;
+    }
+    if (!m_paintDC) {
+        m_paintDC = std::make_unique<PainterDC>(*m_painter);
+    }
+    return m_paintDC.get();
+}
+
+void TemplateDialog::EraseIconBackground() {
+    if (m_painter != nullptr) {
+        m_painter->fillRect(QRect(QPoint(0, 0), m_clientSize), palette().window());
+    }
+}
+
+void TemplateDialog::DrawIcon(int x, int y, const IconResource& icon) {
+    if (m_painter != nullptr) {
+        m_painter->drawImage(QPoint(x, y), IconImageOfSize(icon, kStandardIconSize));
+    }
+}
+
+// The window system keeps one icon per window for both sizes; it holds every image of the
+// resource, so the big and the small one each find theirs.
+void TemplateDialog::SetIcon(const IconResource& icon, bool /*big*/) {
+    m_icon = IconToQIcon(icon);
+    setWindowIcon(m_icon);
+}
+
+} // namespace tq::qt
