@@ -81,6 +81,75 @@ TEST(PainterDC, RefusedCallLeavesTheImage) {
     EXPECT_EQ(target.pixel(3, 3), 0xFF000000u);
 }
 
+struct CrossCheckCase {
+    const char* name;
+    std::string (*file)(const TempFolder&);
+};
+
+std::string Written(const TempFolder& folder, BmpSpec spec) {
+    return folder.Write("check.bmp", BuildBmp(spec));
+}
+
+BmpSpec Spec(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::size_t colours) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bitCount;
+    spec.colours = Ramp(colours);
+    std::vector<Bytes> rows;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 7) / 8;
+    for (std::int32_t r = 0; r < (height < 0 ? -height : height); ++r) {
+        Bytes row;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            row.push_back(static_cast<std::uint8_t>(r * 37 + static_cast<int>(i) * 11));
+        }
+        rows.push_back(row);
+    }
+    spec.pixels = PadRows(rows);
+    return spec;
+}
+
+using tq::test::PrintTo;
+
+// Qt's own BMP reader, written independently of ours, must see the same picture.
+const CrossCheckCase kCrossCheckCases[] = {
+    {"SplashPicture", [](const TempFolder&) { return std::string(TQ_SPLASH_FILE); }},
+    {"Bit1", [](const TempFolder& f) { return Written(f, Spec(13, 5, 1, 2)); }},
+    {"Bit4", [](const TempFolder& f) { return Written(f, Spec(7, 4, 4, 16)); }},
+    {"Bit8", [](const TempFolder& f) { return Written(f, Spec(9, 6, 8, 256)); }},
+    {"Bit8TopDown", [](const TempFolder& f) { return Written(f, Spec(9, -6, 8, 256)); }},
+    {"Bit24", [](const TempFolder& f) { return Written(f, Spec(5, 3, 24, 0)); }},
+    {"Bit32", [](const TempFolder& f) { return Written(f, Spec(4, 3, 32, 0)); }},
+};
+
+class PainterDCCrossCheck : public ::testing::TestWithParam<CrossCheckCase> {};
+
+TEST_P(PainterDCCrossCheck, SameAsQtReader) {
+    const TempFolder folder;
+    const std::string path = GetParam().file(folder);
+    const QImage reference =
+        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(reference.isNull());
+
+    CDib dib;
+    ASSERT_EQ(dib.Load(path.c_str()), 1);
+    QImage drawn(reference.size(), QImage::Format_ARGB32);
+    drawn.fill(0u);
+    {
+        QPainter painter(&drawn);
+        PainterDC dc(painter);
+        EXPECT_EQ(dib.Draw(dc, 0, 0), reference.height());
+    }
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            ASSERT_EQ(drawn.pixel(x, y), reference.pixel(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PainterDCCrossCheck, ::testing::ValuesIn(kCrossCheckCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace tq::test
 
