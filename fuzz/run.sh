@@ -9,7 +9,7 @@ seconds=${1:-60}
 build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j2 >/dev/null
+cmake --build "$build" -j2
 
 # New inputs go to a working corpus in the build folder; the committed seeds stay as they are.
 mkdir -p "$build/corpus-work" "$build/artifacts"
