@@ -1,0 +1,8 @@
+// Tempolar: a calculator for musicians. The start-up creates the toolkit's application, derives
+// the program's names from its file and hands over to the application object.
+#include "platform/Application.h"
+#include "ui/app/CalcApp.h"
+
+int main(int argc, char** argv) {
+    return tq::RunApplication(tq::theApp, argc, argv);
+}

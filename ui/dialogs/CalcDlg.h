@@ -1,0 +1,48 @@
+// The calculator window (template 102): eight calculators over one record. Calc saves every field
+// into the record, runs the calculation pass and loads the results back; Clear resets; the two
+// "X" buttons open the side dialogs that refine the bytes-to-tempo calculator.
+#pragma once
+
+#include "core/CalculatorValues.h"
+#include "platform/Icon.h"
+#include "ui/framework/Dialog.h"
+
+namespace tq {
+
+class CPitchModDlg;
+class CSampleLengthDlg;
+
+class CCalcDlg : public CDialog {
+public:
+    // The side dialogs are the program's long-lived objects; their records outlive this window.
+    CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg);
+
+    const CalculatorValues& Values() const { return m_values; }
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    bool PreTranslateMessage(const Message& message) override;
+    bool OnInitDialog() override;
+    void OnSysCommand(unsigned command) override;
+    void OnPaint() override;
+    void OnCommand(int id, Notification code) override;
+
+private:
+    void OnCalc();
+    void OnClear();
+    void OnSampleLength();
+    void OnCentBase();
+    void OnPitchMod();
+    void OnAbout();
+    void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
+
+    CalculatorValues m_values;
+    CSpinButtonCtrl m_spin; // up-down 1042, attached by the first exchange of the run
+    CToolTipCtrl m_toolTip;
+    const IconResource& m_hIcon;
+    bool m_bSplashShown = false; // the first-run splash opens at most once per run
+    CPitchModDlg& m_pitchModDlg;
+    CSampleLengthDlg& m_sampleLengthDlg;
+};
+
+} // namespace tq

@@ -1,0 +1,27 @@
+#include "ui/dialogs/PitchModDlg.h"
+
+#include "res/SideTemplates.h"
+#include "ui/framework/DataExchange.h"
+
+namespace tq {
+
+CPitchModDlg::CPitchModDlg() : CDialog(kPitchModTemplate) {}
+
+void CPitchModDlg::DoDataExchange(CDataExchange& dx) {
+    PitchCompensation& v = m_values;
+    const ExchangeEntry list[] = {
+        StringText(1048, v.m_strUnitNote),
+        IntText(1002, v.m_nCents),
+        IntText(1047, v.m_nSemitones),
+    };
+    dx.Run(list);
+}
+
+// Saves here and again in the framework's OK, so a bad number is reported twice; the dialog
+// ends only when the second save succeeds.
+void CPitchModDlg::OnOK() {
+    UpdateData(true);
+    CDialog::OnOK();
+}
+
+} // namespace tq

@@ -1,0 +1,28 @@
+// The Pitch modification dialog (template 133): a pitch change in whole semitones and cents by
+// which the bytes-to-tempo result is compensated. One object lives for the whole run, so its
+// record keeps its values between openings.
+#pragma once
+
+#include "core/PitchCompensation.h"
+#include "ui/framework/Dialog.h"
+
+namespace tq {
+
+class CPitchModDlg : public CDialog {
+public:
+    CPitchModDlg();
+
+    // The record: the calculator window sets the unit note before each run and reads the two
+    // numbers after it.
+    PitchCompensation& Values() { return m_values; }
+    const PitchCompensation& Values() const { return m_values; }
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnOK() override;
+
+private:
+    PitchCompensation m_values;
+};
+
+} // namespace tq

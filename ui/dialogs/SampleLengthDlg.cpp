@@ -1,0 +1,75 @@
+#include "ui/dialogs/SampleLengthDlg.h"
+
+#include "res/SideTemplates.h"
+#include "settings/Settings.h"
+#include "ui/framework/DataExchange.h"
+
+namespace tq {
+
+CSampleLengthDlg::CSampleLengthDlg() : CDialog(kSampleLengthTemplate) {}
+
+void CSampleLengthDlg::DoDataExchange(CDataExchange& dx) {
+    SamplePositions& v = m_values;
+    const ExchangeEntry list[] = {
+        Attach(1047, m_useSamples),          //
+        FloatText(1044, v.m_fStart),         //
+        FloatText(1045, v.m_fEnd),           //
+        Check(1047, v.m_bUseSamples),        //
+        StringText(1049, v.m_strStartLabel), //
+        StringText(1050, v.m_strEndLabel),   //
+        IntText(1052, v.m_nFactor),          //
+    };
+    dx.Run(list);
+}
+
+void CSampleLengthDlg::OnCommand(int id, Notification code) {
+    // A button click and a keyboard command reach a dialog with the same code.
+    const Notification clicked = code == Notification::Command ? Notification::Clicked : code;
+    static constexpr Handler<CSampleLengthDlg> kHandlers[] = {
+        {1047, Notification::Clicked, &CSampleLengthDlg::OnUseSamples},
+    };
+    if (!Dispatch<CSampleLengthDlg>(*this, kHandlers, id, clicked)) {
+        CDialog::OnCommand(id, code);
+    }
+}
+
+// The opening load puts the record into the fields and the save reads it straight back, so the
+// positions carry the fields' six significant digits from here on.
+bool CSampleLengthDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    UpdateData(true);
+    m_values.m_bUseSamples = ReadSamplesCheck();
+    SetLabels();
+    m_useSamples.SetCheck(m_values.m_bUseSamples);
+    UpdateData(false);
+    return true;
+}
+
+// The box has changed its state already. A failed save leaves m_bUseSamples as it was, so the
+// labels and the setting follow the previous mode and the load undoes the click.
+void CSampleLengthDlg::OnUseSamples() {
+    UpdateData(true);
+    SetLabels();
+    WriteSamplesCheck(m_values.m_bUseSamples);
+    UpdateData(false);
+}
+
+// Positions typed in samples become byte positions in place; the framework's OK saves once more.
+void CSampleLengthDlg::OnOK() {
+    UpdateData(true);
+    if (m_values.m_bUseSamples != 0) {
+        const double factor = m_values.m_nFactor;
+        m_values.m_fStart = static_cast<float>(static_cast<double>(m_values.m_fStart) * factor);
+        m_values.m_fEnd = static_cast<float>(static_cast<double>(m_values.m_fEnd) * factor);
+    }
+    UpdateData(false);
+    CDialog::OnOK();
+}
+
+void CSampleLengthDlg::SetLabels() {
+    const bool samples = m_values.m_bUseSamples != 0;
+    m_values.m_strStartLabel = samples ? kStartLabelSamples : kStartLabelBytes;
+    m_values.m_strEndLabel = samples ? kEndLabelSamples : kEndLabelBytes;
+}
+
+} // namespace tq
