@@ -201,7 +201,8 @@ std::uint32_t CDib::ColorCount(const BITMAPINFOHEADER& header) {
 }
 
 HPALETTE CDib::MakePalette() const {
-    if (m_pInfo == nullptr) {
+    // Without both blocks there is no picture, so no palette for one either.
+    if (m_pInfo == nullptr || m_pBits == nullptr) {
         return nullptr;
     }
     // A colour count above 256 (a header kept after a refused read) stops at the palette's end.

@@ -32,7 +32,7 @@ public:
     static std::uint32_t ColorCount(const BITMAPINFOHEADER& header);
 
     // A 256-entry palette of the colour table (entries past the colour count black), owned by
-    // the caller; null when no header block is held or the platform refuses.
+    // the caller; null when a block is missing or the platform refuses.
     HPALETTE MakePalette() const;
     // Draws the picture unscaled with its top-left corner at (x, y). The number of scan lines
     // drawn; 0 when either block is missing or the drawing fails.

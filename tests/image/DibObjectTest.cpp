@@ -157,6 +157,7 @@ TEST_P(DibBlockFailure, ReportsAndHolds) {
     if (!c.holdsDefaultPixels && dib.m_pBits == nullptr) {
         EXPECT_EQ(dib.m_nBitsLength, 0u);
     }
+    EXPECT_EQ(dib.MakePalette(), nullptr) << "a missing block leaves no picture";
     MemoryDC dc(4, 4, 0xFF010203u);
     EXPECT_EQ(dib.Draw(dc, 0, 0), 0) << "a missing block leaves nothing to draw";
     EXPECT_EQ(dc.pixel(0, 0), 0xFF010203u);
