@@ -1,0 +1,66 @@
+// A calculator window with its two side dialogs, run in a settings folder of its own with every
+// message box answered and recorded.
+#pragma once
+
+#include "DialogDriver.h"
+#include "ui/dialogs/CalcDlg.h"
+#include "ui/dialogs/PitchModDlg.h"
+#include "ui/dialogs/SampleLengthDlg.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tq::test {
+
+inline constexpr int kCalcTemplateId = 102;
+inline constexpr int kSampleLengthTemplateId = 132;
+inline constexpr int kPitchModTemplateId = 133;
+
+// A settings file with the splash already shown.
+inline constexpr const char* kIniSplashShown = "[TQ]\nSplashOn=1\n";
+inline constexpr const char* kIniCents = "[TQ]\nSplashOn=1\nCentCheck=0\n";
+
+class CalcWindowTest : public ::testing::Test {
+protected:
+    CalcWindowTest() { m_settings.emplace(kIniSplashShown); }
+
+    // Starts the test over with this settings file.
+    void UseSettings(const std::string& iniText) {
+        m_settings.reset();
+        m_settings.emplace(iniText);
+    }
+
+    // Runs the calculator window with the script acting in it, then closes it with Escape.
+    int RunCalc(const std::function<void(QDialog*)>& script) {
+        return RunScript(m_calc, kCalcTemplateId, [script](QDialog* calc) {
+            script(calc);
+            if (ActiveDialog(kCalcTemplateId) == calc) {
+                PressKey(calc, Qt::Key_Escape);
+            }
+        });
+    }
+
+    std::vector<QString> Messages() const { return m_boxes.Texts(); }
+
+    std::optional<SettingsFolder> m_settings;
+    MessageBoxAnswerer m_boxes;
+    CPitchModDlg m_pitchModDlg;
+    CSampleLengthDlg m_sampleLengthDlg;
+    CCalcDlg m_calc{m_pitchModDlg, m_sampleLengthDlg};
+};
+
+// Names table rows after their `name` member.
+template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
+inline const QString kMsgNumber = QStringLiteral("Please enter a number.");
+inline const QString kMsgInteger = QStringLiteral("Please enter an integer.");
+inline const QString kMsgBars = QStringLiteral("Please enter a number between 1 and 100.");
+
+} // namespace tq::test
