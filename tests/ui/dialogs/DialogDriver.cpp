@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -134,8 +135,8 @@ QString Text(QWidget* dialog, int id) {
     return {};
 }
 
-int FocusedId() {
-    QWidget* focus = QApplication::focusWidget();
+int FocusedId(QWidget* window) {
+    QWidget* focus = window != nullptr ? window->focusWidget() : nullptr;
     if (focus == nullptr) {
         return 0;
     }
@@ -176,11 +177,18 @@ void MessageBoxAnswerer::Poll() {
 void WhenOpen(int templateId, std::function<void(QDialog*)> step) {
     auto* poll = new QTimer;
     poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, templateId, step = std::move(step)] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, templateId, step = std::move(step)] {
         QDialog* dialog = ActiveDialog(templateId);
         if (dialog == nullptr) {
             return;
         }
+        // A user acts on the window once it is active (keyboard focus, shortcuts, tool-tips).
+        if (!dialog->isActiveWindow() && waited->elapsed() < 2000) {
+            return;
+        }
+        EXPECT_TRUE(dialog->isActiveWindow()) << "dialog " << templateId << " never became active";
         poll->stop();
         poll->deleteLater();
         step(dialog);

@@ -65,7 +65,8 @@ void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void PressKeyInFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Choose(QWidget* dialog, int id, const QString& item); // keys on the list until it shows item
 QString Text(QWidget* dialog, int id);                     // a field's, label's or list's text
-int FocusedId();                                           // number of the focused control, 0: none
+// Number of the window's focus control (it has the focus while the window is active); 0: none.
+int FocusedId(QWidget* window);
 
 // Answers every message box that opens while it lives, pressing its OK button, and keeps what
 // each one said.

@@ -1,0 +1,315 @@
+// The calculator window's behaviour through its widgets: opening, failed saves and what they
+// leave, Clear, the cent-base box and its setting, the up-down control, the display rounding,
+// keyboard navigation, closing and tool-tips.
+#include "CalcWindowFixture.h"
+
+#include "core/Types.h"
+#include "platform/DialogWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+// What the window shows when it opens, field by field.
+struct Shown {
+    int id;
+    const char* text;
+};
+const Shown kOpeningTexts[] = {
+    {1000, "0"},     {1001, "0"},     {1002, "0"},    {1004, "0"}, {1008, "4/4"}, {1006, "0"},
+    {1013, "0"},     {1014, "0"},     {1015, "4/4"},  {1016, "0"}, {1017, "0"},   {1018, "0"},
+    {1010, "0"},     {1011, "0"},     {1026, "0"},    {1028, "0"}, {1027, "16"},  {1029, "Stereo"},
+    {1030, "44100"}, {1031, "0"},     {1034, "0"},    {1035, "0"}, {1036, "0"},   {1037, "16"},
+    {1041, "1"},     {1039, "44100"}, {1038, "Mono"}, {1040, "0"}, {1047, "0"},
+};
+
+struct OpeningCase {
+    const char* name;
+    const char* ini;
+    bool checked;  // the cent-base box
+    BOOL centBase; // the record's mode
+    friend void PrintTo(const OpeningCase& row, std::ostream* out) { *out << row.name; }
+};
+const OpeningCase kOpeningCases[] = {
+    {"CentCheckMissing", "[TQ]\nSplashOn=1\n", true, 1},
+    {"CentCheckZero", "[TQ]\nSplashOn=1\nCentCheck=0\n", false, 0},
+    {"CentCheckOne", "[TQ]\nSplashOn=1\nCentCheck=1\n", true, 1},
+    {"CentCheckFiveLoadsAsZero", "[TQ]\nSplashOn=1\nCentCheck=5\n", false, 0},
+};
+
+class CalcOpeningTest : public CalcWindowTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(CalcOpeningTest, ShowsTheOpeningValuesWithTheStoredMode) {
+    const OpeningCase& row = GetParam();
+    UseSettings(row.ini);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_EQ(calc->windowTitle().toStdString(), "Tempolar ( www.varnok.example )");
+        EXPECT_FALSE(calc->windowIcon().isNull());
+        for (const Shown& shown : kOpeningTexts) {
+            EXPECT_EQ(Text(calc, shown.id).toStdString(), shown.text) << "control " << shown.id;
+        }
+        auto* box = Control<QCheckBox>(calc, 1046);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), row.checked);
+        EXPECT_EQ(m_calc.Values().m_bCentBase, row.centBase);
+        EXPECT_EQ(FocusedId(calc), 1000);
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_settings->IniText(), row.ini) << "opening writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CalcOpeningTest, ::testing::ValuesIn(kOpeningCases),
+                         RowName<OpeningCase>);
+
+// The save stops at the bad source tempo: later fields keep their record values, the pass runs
+// on those, and the final load shows them again, so edits to later fields are lost.
+TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1000, "120");
+        Type(calc, 1001, "125");
+        Type(calc, 1010, "120");
+        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+        ASSERT_EQ(Text(calc, 1002), "58.5938");
+
+        Type(calc, 1000, "abc");
+        Type(calc, 1001, "130");
+        Type(calc, 1016, "100");
+        Type(calc, 1010, "60");
+        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+
+        EXPECT_EQ(Text(calc, 1000), "120");
+        EXPECT_EQ(Text(calc, 1001), "125");
+        EXPECT_EQ(Text(calc, 1002), "58.5938");
+        EXPECT_EQ(Text(calc, 1016), "0");
+        EXPECT_EQ(Text(calc, 1010), "120");
+        EXPECT_EQ(Text(calc, 1011), "500");
+        EXPECT_EQ(FocusedId(calc), 1000) << "the focus stays on the field that failed";
+    });
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, kMsgNumber);
+    EXPECT_EQ(m_boxes.Boxes()[0].caption.toStdString(), "tq_dialogs_test");
+}
+
+// A calculator whose input is no longer set keeps its previous result.
+TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1000, "120");
+        Type(calc, 1001, "125");
+        PressKey(ControlWidget(calc, 1001), Qt::Key_Return);
+        ASSERT_EQ(Text(calc, 1002), "58.5938");
+        Type(calc, 1000, "0");
+        PressKey(ControlWidget(calc, 1000), Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1002), "58.5938");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Clear reads nothing: bad text goes without a message, and every field is reset.
+TEST_F(CalcWindowTest, ClearWithBadTextResetsEverything) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1010, "120");
+        Choose(calc, 1008, "2/4");
+        Choose(calc, 1030, "11025");
+        Choose(calc, 1038, "Stereo");
+        PressKey(ControlWidget(calc, 1038), Qt::Key_Return);
+        ASSERT_EQ(Text(calc, 1011), "500");
+
+        Type(calc, 1000, "abc");
+        Type(calc, 1041, "xyz");
+        Click(calc, 1009);
+
+        for (const Shown& shown : kOpeningTexts) {
+            EXPECT_EQ(Text(calc, shown.id).toStdString(), shown.text) << "control " << shown.id;
+        }
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+struct CentBaseClick {
+    const char* name;
+    const char* badSourceTempo; // typed into 1000 before the click; empty: left alone
+    std::vector<QString> messages;
+    const char* iniAfter;
+    friend void PrintTo(const CentBaseClick& row, std::ostream* out) { *out << row.name; }
+};
+const CentBaseClick kCentBaseClicks[] = {
+    {"WritesTheNewMode", "", {}, "[TQ]\nSplashOn=1\nCentCheck=0\n"},
+    {"BadTextBeforeWritesThePreviousMode", "abc", {kMsgNumber}, "[TQ]\nSplashOn=1\nCentCheck=1\n"},
+};
+
+class CentBaseClickTest : public CalcWindowTest,
+                          public ::testing::WithParamInterface<CentBaseClick> {};
+
+TEST_P(CentBaseClickTest, SavesAndStoresTheMode) {
+    const CentBaseClick& row = GetParam();
+    RunCalc([&](QDialog* calc) {
+        if (row.badSourceTempo[0] != '\0') {
+            Type(calc, 1000, row.badSourceTempo);
+        }
+        Click(calc, 1046);
+        EXPECT_FALSE(Control<QCheckBox>(calc, 1046)->isChecked()) << "the box changed itself";
+    });
+    EXPECT_EQ(Messages(), row.messages);
+    EXPECT_EQ(m_settings->IniText(), row.iniAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(CentBase, CentBaseClickTest, ::testing::ValuesIn(kCentBaseClicks),
+                         RowName<CentBaseClick>);
+
+// The click stores the mode but recalculates nothing: the pitch result changes at the next Calc.
+TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1000, "120");
+        Type(calc, 1001, "125");
+        PressKey(ControlWidget(calc, 1001), Qt::Key_Return);
+        ASSERT_EQ(Text(calc, 1002), "58.5938");
+        Click(calc, 1046);
+        EXPECT_EQ(Text(calc, 1002), "58.5938");
+        PressKey(ControlWidget(calc, 1046), Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1002), "50");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The up-down's range starts at 0: its down arrow takes 1 bar to 0, which the range check
+// rejects, and the pass computes with the 0 left in the record.
+TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1036, "44100");
+        QWidget* upDown = ControlWidget(calc, 1042);
+        ASSERT_NE(upDown, nullptr);
+        ClickAt(upDown, upDown->width() / 2, upDown->height() - 2); // the down arrow
+        ASSERT_EQ(Text(calc, 1041), "0");
+        PressKey(ControlWidget(calc, 1036), Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1041), "0");
+        EXPECT_EQ(Text(calc, 1040), "1.#INF") << "no bars: an infinite tempo";
+        EXPECT_EQ(FocusedId(calc), 1041);
+        ClickAt(upDown, upDown->width() / 2, 2); // the up arrow
+        EXPECT_EQ(Text(calc, 1041), "1");
+    });
+    EXPECT_EQ(Messages(), std::vector<QString>{kMsgBars});
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fBars), 0u);
+}
+
+// A value typed with seven significant digits is used as typed, shown with six, and the next
+// Calc uses the rounded value.
+TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1036, "1000004");
+        Choose(calc, 1037, "8");
+        Choose(calc, 1039, "11025");
+        PressKey(ControlWidget(calc, 1039), Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1036), "1e+006");
+        EXPECT_EQ(Text(calc, 1040), "2.64599");
+        PressKey(ControlWidget(calc, 1039), Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1040), "2.646");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
+    const std::vector<int> order = {1001, 1004, 1008, 1016, 1017, 1013, 1015, 1010,
+                                    1028, 1027, 1029, 1030, 1034, 1036, 1037, 1038,
+                                    1039, 1041, 1003, 1009, 2,    1046, 1000};
+    std::vector<int> walked;
+    RunCalc([&](QDialog* calc) {
+        ASSERT_EQ(FocusedId(calc), 1000);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            PressKeyInFocus(Qt::Key_Tab);
+            walked.push_back(FocusedId(calc));
+        }
+    });
+    EXPECT_EQ(walked, order);
+}
+
+// Enter presses the push button that has the focus: on Clear it clears.
+TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1010, "120");
+        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+        ASSERT_EQ(Text(calc, 1011), "500");
+        Type(calc, 1041, "3");
+        PressKeyInFocus(Qt::Key_Tab);
+        PressKeyInFocus(Qt::Key_Tab);
+        ASSERT_EQ(FocusedId(calc), 1009);
+        PressKeyInFocus(Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1010), "0");
+        EXPECT_EQ(Text(calc, 1011), "0");
+        EXPECT_EQ(Text(calc, 1041), "1");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Every way of closing is the cancel command: no save, no message, nothing written.
+struct CloseWay {
+    const char* name;
+    std::function<void(QDialog*)> close;
+    friend void PrintTo(const CloseWay& row, std::ostream* out) { *out << row.name; }
+};
+const CloseWay kCloseWays[] = {
+    {"ExitButton", [](QDialog* calc) { Click(calc, 2); }},
+    {"Escape", [](QDialog* calc) { PressKey(ControlWidget(calc, 1000), Qt::Key_Escape); }},
+    {"AltX",
+     [](QDialog* calc) { PressKey(ControlWidget(calc, 1000), Qt::Key_X, Qt::AltModifier); }},
+    {"CloseBox", [](QDialog* calc) { calc->close(); }},
+};
+
+class CalcCloseTest : public CalcWindowTest, public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CalcCloseTest, EndsWithCancelAndWritesNothing) {
+    const int result = RunScript(m_calc, kCalcTemplateId, [&](QDialog* calc) {
+        Type(calc, 1000, "abc"); // would fail a save
+        GetParam().close(calc);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_settings->IniText(), kIniSplashShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CalcCloseTest, ::testing::ValuesIn(kCloseWays), RowName<CloseWay>);
+
+struct ToolTipCase {
+    const char* name;
+    int control;
+    const char* text;
+    friend void PrintTo(const ToolTipCase& row, std::ostream* out) { *out << row.name; }
+};
+const ToolTipCase kToolTips[] = {
+    {"PitchResult", 1002, "100 cents equals 1 semitone, Most samplers use cents as pitching unit"},
+    {"StretchResult", 1018, "100% is considered original length of sample."},
+    {"WrittenBy", 1032, "www.varnok.example"},
+    {"MakerName", 1033, "varnok@varnok.example"},
+    {"Calc", 1003, "Just press enter"},
+    {"CentBase", 1046, "Some samplers use different resolution when finetuning"},
+    {"LfoRate", 1047, "This is for A3000 users only"},
+};
+
+class CalcToolTipTest : public CalcWindowTest, public ::testing::WithParamInterface<ToolTipCase> {};
+
+TEST_P(CalcToolTipTest, ShowsOverItsControl) {
+    const ToolTipCase& row = GetParam();
+    RunCalc([&](QDialog* calc) {
+        QWidget* control = ControlWidget(calc, row.control);
+        ASSERT_NE(control, nullptr);
+        QTest::mouseMove(control, control->rect().center());
+        ProcessEvents();
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), row.text);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CalcToolTipTest, ::testing::ValuesIn(kToolTips),
+                         RowName<ToolTipCase>);
+
+} // namespace
+} // namespace tq::test
