@@ -1,0 +1,10 @@
+// Ends the process right after the first paint of a top-level dialog window has been handled:
+// what a start-up measurement times, from process start to the window on the screen.
+#pragma once
+
+namespace tq::bench {
+
+// Call before the QApplication is constructed; the hook installs itself when it is.
+void ExitAfterFirstDialogPaint();
+
+} // namespace tq::bench
