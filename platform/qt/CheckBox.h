@@ -11,6 +11,9 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
+    // The whole control is the button, not only its box and text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
     void nextCheckState() override {
         setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }

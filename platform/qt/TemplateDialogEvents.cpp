@@ -50,17 +50,25 @@ void TemplateDialog::SendSysCommand(unsigned command) {
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter that no push button with the focus took: the template's default push button, or the
+    // OK command when the template has none. (Qt would make some other push button the default
+    // of a dialog that has none.)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Qt presses the default push button; a dialog without one gets the OK command.
-        const auto buttons = findChildren<QPushButton*>();
-        const bool hasDefault = std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) {
-            return b->isDefault() && b->isVisible();
-        });
-        if (!hasDefault) {
-            SendCommand(IDOK, Notification::Command);
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+            focused->click();
             return;
         }
+        for (const DialogControl& control : m_controls) {
+            if (control.tmpl->kind == ControlKind::DefPushButton && !control.widget->isHidden()) {
+                if (control.button->isEnabled()) {
+                    control.button->click();
+                }
+                return;
+            }
+        }
+        SendCommand(IDOK, Notification::Command);
+        return;
     }
     QDialog::keyPressEvent(event);
 }
@@ -81,20 +89,23 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TemplateDialog::mousePressEvent(QMouseEvent* event) {
-    // Only presses on the window's own background arrive here: labels and group boxes let the
-    // mouse through, every other control takes it.
-    if (event->button() == Qt::LeftButton) {
-        const QPoint client = event->position().toPoint() - m_clientOrigin;
-        m_client.WindowLButtonDown({client.x(), client.y()});
-    }
+    // Presses on the window's own background arrive here (labels and group boxes let the mouse
+    // through); a control that leaves a press unhandled hands it on too, so look where it is.
     event->accept();
+    const QPoint pos = event->position().toPoint();
+    if (childAt(pos) != nullptr) {
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const QPoint client = pos - m_clientOrigin;
+        m_client.WindowLButtonDown({client.x(), client.y()});
+    } else if (event->button() == Qt::RightButton && HasSystemMenu()) {
+        ShowSystemMenu(event->globalPosition().toPoint());
+    }
 }
 
+// The right button's press has shown the system menu already.
 void TemplateDialog::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() == QContextMenuEvent::Mouse && HasSystemMenu() &&
-        childAt(event->pos()) == nullptr) {
-        ShowSystemMenu(event->globalPos());
-    }
     event->accept();
 }
 

@@ -1,0 +1,307 @@
+// A save that fails: which fields it has stored, its message, and the focus afterwards; the
+// system failures; the caret of unchanged fields; notifications dropped while an exchange runs.
+#include "DialogHarness.h"
+
+#include "platform/Application.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace tq::test {
+namespace {
+
+QLineEdit* Edit(QDialog& window, int id) {
+    return ControlAs<QLineEdit>(window, id);
+}
+
+// The fields of the full list in list order, before and after a save of the texts below.
+const Record kBaseline{};
+constexpr int kFieldCount = 8; // amount, count, note, channels, rate, flag, bars, result
+
+// Puts into the controls what a save of the full list turns into these values, unless a row
+// makes one of them unreadable.
+void FillGoodControls(TestDialog& dialog, QDialog& window) {
+    Edit(window, kAmount)->setText("7.25");
+    Edit(window, kCount)->setText("9");
+    dialog.Window()->SetText(kNote, "Changed note");
+    ControlAs<QComboBox>(window, kChannels)->setCurrentIndex(2);
+    ControlAs<QComboBox>(window, kRate)->setCurrentIndex(0);
+    ControlAs<QCheckBox>(window, kFlag)->setCheckState(Qt::Checked);
+    Edit(window, kBars)->setText("50");
+    Edit(window, kResult)->setText("0.5");
+}
+
+struct FailRow {
+    const char* name;
+    int badControl; // 0: every field reads well
+    const char* badText;
+    const char* message;
+    int storedFields; // how many fields, in list order, the save stored
+    float barsAfter;  // the bars field when the save got that far
+};
+
+constexpr FailRow kFailRows[] = {
+    {"AllGood", 0, "", "", 8, 50.0f},
+    {"FirstFloatField", kAmount, "abc", "Please enter a number.", 0, 0},
+    {"IntegerField", kCount, "3.5", "Please enter an integer.", 1, 0},
+    // A range check fails after its float text entry has stored the value it rejects.
+    {"RangeCheck", kBars, "100.5", "Please enter a number between 1 and 100.", 7, 100.5f},
+    // A result field holding the display of infinity cannot be read back.
+    {"ResultField", kResult, "1.#INF", "Please enter a number.", 7, 50.0f},
+};
+
+TEST(ExchangeSaveFailure, StoresTheEntriesBeforeTheFailingOneOnly) {
+    for (const FailRow& row : kFailRows) {
+        SCOPED_TRACE(row.name);
+        TestDialog dialog;
+        MessageBoxAnswerer answerer;
+        bool saved = false;
+        Record after;
+        RunScripted(dialog, [&](QDialog& window) {
+            FillGoodControls(dialog, window);
+            if (row.badControl != 0) {
+                Edit(window, row.badControl)->setText(QString::fromLatin1(row.badText));
+            }
+            saved = dialog.UpdateData(true);
+            after = dialog.rec;
+        });
+        EXPECT_EQ(saved, row.badControl == 0);
+        const int n = row.storedFields;
+        EXPECT_EQ(after.fAmount, n > 0 ? 7.25f : kBaseline.fAmount);
+        EXPECT_EQ(after.nCount, n > 1 ? 9 : kBaseline.nCount);
+        EXPECT_EQ(after.strNote, n > 2 ? "Changed note" : kBaseline.strNote);
+        EXPECT_EQ(after.strChannels, n > 3 ? "Surround" : kBaseline.strChannels);
+        EXPECT_EQ(after.nRate, n > 4 ? 0 : kBaseline.nRate);
+        EXPECT_EQ(after.bFlag, n > 5 ? 1 : kBaseline.bFlag);
+        EXPECT_EQ(after.fBars, n > 6 ? row.barsAfter : kBaseline.fBars);
+        EXPECT_EQ(after.fResult, n == kFieldCount ? 0.5f : kBaseline.fResult);
+        if (row.badControl == 0) {
+            EXPECT_TRUE(answerer.boxes.empty());
+        } else {
+            ASSERT_EQ(answerer.boxes.size(), 1u);
+            EXPECT_EQ(answerer.boxes[0].text, row.message);
+        }
+    }
+}
+
+TEST(ExchangeSaveFailure, MessageFirstThenFocusWithAllTextSelected) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    RunScripted(dialog, [&](QDialog& window) {
+        Edit(window, kCount)->setText("12abc");
+        ControlAs<QPushButton>(window, kGo)->setFocus();
+        EXPECT_FALSE(dialog.UpdateData(true));
+        ASSERT_EQ(answerer.boxes.size(), 1u);
+        const AnsweredBox& box = answerer.boxes[0];
+        EXPECT_EQ(box.text, "Please enter an integer.");
+        EXPECT_EQ(box.caption, ApplicationName());
+        EXPECT_EQ(box.caption, "tqtest");
+        EXPECT_TRUE(box.warningIcon);
+        EXPECT_EQ(box.buttonCount, 1);
+        // While the box was up the focus had not moved yet.
+        EXPECT_EQ(box.focusedControl, kGo);
+        EXPECT_EQ(FocusedId(window), kCount);
+        EXPECT_EQ(Edit(window, kCount)->selectedText(), "12abc");
+    });
+}
+
+TEST(ExchangeSaveFailure, RangeCheckPointsAtTheFieldBeforeIt) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    RunScripted(dialog, [&](QDialog& window) {
+        Edit(window, kBars)->setText("0");
+        Edit(window, kAmount)->setFocus();
+        EXPECT_FALSE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.rec.fBars, 0.0f);
+        EXPECT_EQ(FocusedId(window), kBars);
+        EXPECT_EQ(Edit(window, kBars)->selectedText(), "0");
+    });
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "Please enter a number between 1 and 100.");
+}
+
+struct RangeRow {
+    const char* name;
+    const char* text;
+    const char* message; // empty when accepted
+    float stored;
+};
+
+constexpr float kBarsBefore = 4.0f;
+
+const RangeRow kRangeRows[] = {
+    {"Zero", "0", "Please enter a number between 1 and 100.", 0.0f},
+    {"One", "1", "", 1.0f},
+    {"Hundred", "100", "", 100.0f},
+    {"HundredAndAHalf", "100.5", "Please enter a number between 1 and 100.", 100.5f},
+    {"RoundsDownToHundred", "100.000001", "", 100.0f},
+    {"JustAboveHundred", "100.00001", "Please enter a number between 1 and 100.", 100.00001f},
+    {"RoundsUpToOne", "0.99999999", "", 1.0f},
+    {"JustBelowOne", "0.9999999", "Please enter a number between 1 and 100.", 0.9999999f},
+    // The float text entry fails first; the range check does not run.
+    {"NotANumber", "abc", "Please enter a number.", kBarsBefore},
+};
+
+TEST(ExchangeRange, SaveChecksTheStoredFloat) {
+    TestDialog dialog;
+    dialog.list = {FloatText(kBars, dialog.rec.fBars), FloatRange(dialog.rec.fBars, 1.0f, 100.0f)};
+    MessageBoxAnswerer answerer;
+    RunScripted(dialog, [&](QDialog& window) {
+        for (const RangeRow& row : kRangeRows) {
+            SCOPED_TRACE(row.name);
+            answerer.boxes.clear();
+            dialog.rec.fBars = kBarsBefore;
+            Edit(window, kBars)->setText(QString::fromLatin1(row.text));
+            const bool accepted = std::string_view(row.message).empty();
+            EXPECT_EQ(dialog.UpdateData(true), accepted);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(dialog.rec.fBars),
+                      std::bit_cast<std::uint32_t>(row.stored));
+            if (!accepted) {
+                ASSERT_EQ(answerer.boxes.size(), 1u);
+                EXPECT_EQ(answerer.boxes[0].text, row.message);
+            }
+        }
+        // After the rejected 100.00001 the next load shows 100, and that text is accepted.
+        Edit(window, kBars)->setText("100.00001");
+        EXPECT_FALSE(dialog.UpdateData(true));
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(Edit(window, kBars)->text(), "100");
+        EXPECT_TRUE(dialog.UpdateData(true));
+    });
+}
+
+TEST(ExchangeSystemFailure, MissingControlStopsLoadAndSaveWithoutMovingTheFocus) {
+    TestDialog dialog;
+    std::int32_t missing = 3;
+    dialog.list = {FloatText(kAmount, dialog.rec.fAmount), IntText(1999, missing),
+                   FloatText(kBars, dialog.rec.fBars)};
+    MessageBoxAnswerer answerer;
+    // The opening load fails at the missing control: the dialog does not open.
+    EXPECT_EQ(RunScripted(dialog, [](QDialog&) { ADD_FAILURE() << "opened"; }), -1);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "An unsupported operation was attempted.");
+
+    // Opened without it, a save and a load with it fail the same way.
+    answerer.boxes.clear();
+    dialog.list[1].control = kCount;
+    dialog.afterInit = [&] { dialog.list[1].control = 1999; };
+    RunScripted(dialog, [&](QDialog& window) {
+        Edit(window, kAmount)->setText("8");
+        Edit(window, kBars)->setText("9");
+        ControlAs<QPushButton>(window, kGo)->setFocus();
+        EXPECT_FALSE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.rec.fAmount, 8.0f);
+        EXPECT_EQ(dialog.rec.fBars, kBaseline.fBars);
+        EXPECT_EQ(FocusedId(window), kGo);
+        EXPECT_FALSE(dialog.UpdateData(false));
+    });
+    ASSERT_EQ(answerer.boxes.size(), 2u);
+    EXPECT_EQ(answerer.boxes[0].text, "An unsupported operation was attempted.");
+    EXPECT_EQ(answerer.boxes[1].text, "An unsupported operation was attempted.");
+}
+
+TEST(ExchangeLoad, UnchangedTextKeepsCaretAndSelection) {
+    TestDialog dialog;
+    dialog.rec.fAmount = 1.5f;
+    RunScripted(dialog, [&](QDialog& window) {
+        QLineEdit* amount = Edit(window, kAmount);
+        amount->setFocus();
+        amount->setCursorPosition(1);
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(amount->cursorPosition(), 1);
+        amount->setSelection(0, 2);
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(amount->selectedText(), "1.");
+        // A new text replaces the old one.
+        dialog.rec.fAmount = 2.25f;
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(amount->text(), "2.25");
+        EXPECT_FALSE(amount->hasSelectedText());
+        // Typed text is rewritten in the display form.
+        amount->setText("1.50");
+        EXPECT_TRUE(dialog.UpdateData(true));
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(amount->text(), "1.5");
+    });
+}
+
+TEST(ExchangeNotifications, DroppedDuringALoadNotQueued) {
+    TestDialog dialog;
+    RunScripted(dialog, [&](QDialog& window) {
+        // The opening load changed every field's text without a notification.
+        EXPECT_TRUE(dialog.commands.empty());
+        dialog.rec.fAmount = 99.0f;
+        dialog.rec.nCount = 5;
+        EXPECT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(Edit(window, kAmount)->text(), "99");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.commands.empty());
+        // The user's own typing still notifies.
+        QTest::keyClick(Edit(window, kAmount), Qt::Key_5);
+        ASSERT_EQ(dialog.commands.size(), 1u);
+        EXPECT_EQ(dialog.commands[0], std::make_pair(int(kAmount), Notification::Changed));
+    });
+}
+
+TEST(ExchangeNotifications, DroppedWhileTheMessageBoxIsOpen) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    QDialog* shown = nullptr;
+    answerer.beforeOk = [&](QMessageBox&) {
+        ASSERT_NE(shown, nullptr);
+        ControlAs<QPushButton>(*shown, kGo)->click();
+    };
+    RunScripted(dialog, [&](QDialog& window) {
+        shown = &window;
+        Edit(window, kAmount)->setText("x");
+        dialog.commands.clear(); // the test's own edit notified
+        EXPECT_FALSE(dialog.UpdateData(true));
+        ASSERT_EQ(answerer.boxes.size(), 1u);
+        EXPECT_TRUE(dialog.commands.empty());
+        // Afterwards the same click arrives.
+        ControlAs<QPushButton>(window, kGo)->click();
+        ASSERT_EQ(dialog.commands.size(), 1u);
+        EXPECT_EQ(dialog.commands[0], std::make_pair(int(kGo), Notification::Clicked));
+    });
+}
+
+TEST(ExchangeOk, EndsOnlyWhenTheSaveSucceeds) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    const int result = RunScripted(dialog, [&](QDialog& window) {
+        Edit(window, kAmount)->setText("");
+        QTest::mouseClick(ControlAs<QPushButton>(window, IDOK), Qt::LeftButton);
+        EXPECT_NE(dialog.Window(), nullptr);
+        EXPECT_EQ(FocusedId(window), kAmount);
+        Edit(window, kAmount)->setText("6");
+        QTest::mouseClick(ControlAs<QPushButton>(window, IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.rec.fAmount, 6.0f);
+    EXPECT_EQ(answerer.boxes.size(), 1u);
+}
+
+TEST(ExchangeCancel, EndsWithoutAnExchange) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    const int result = RunScripted(dialog, [&](QDialog& window) {
+        Edit(window, kAmount)->setText("bad");
+        Edit(window, kCount)->setText("42");
+        QTest::mouseClick(ControlAs<QPushButton>(window, IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dialog.rec.nCount, kBaseline.nCount);
+    EXPECT_TRUE(answerer.boxes.empty());
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,168 @@
+// The start-up and the help key: names from the program file, F1 in a dialog and in a message
+// box with the contexts they ask for, and the message when no help can be shown.
+#include "DialogHarness.h"
+
+#include "platform/Application.h"
+#include "ui/framework/WinApp.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tq::test {
+namespace {
+
+class RecordingHelp : public HelpEngine {
+public:
+    bool ShowHelp(const std::string& helpFile, unsigned context) override {
+        files.push_back(helpFile);
+        contexts.push_back(context);
+        return true;
+    }
+    std::vector<std::string> files;
+    std::vector<unsigned> contexts;
+};
+
+class TestApp : public CWinApp {
+public:
+    std::function<void()> run;
+    bool InitInstance() override {
+        if (run) {
+            run();
+        }
+        return false;
+    }
+};
+
+// Runs the start-up with the given program; restores the names and the help engine after.
+int Start(TestApp& app) {
+    char name[] = "/no/such/folder/started-as";
+    char* argv[] = {name, nullptr};
+    const int status = RunApplication(app, 1, argv);
+    SetHelpEngine(nullptr);
+    return status;
+}
+
+class HelpKeyTest : public testing::Test {
+protected:
+    ~HelpKeyTest() override {
+        SetHelpEngine(nullptr);
+        SetProgramPath("/opt/tq/tqtest.bin");
+    }
+};
+
+TEST_F(HelpKeyTest, StartUpNamesTheProgramFromItsOwnFile) {
+    TestApp app;
+    std::string nameDuringRun;
+    app.run = [&] { nameDuringRun = ApplicationName(); };
+    EXPECT_EQ(Start(app), 0);
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(nameDuringRun, self.stem().string());
+    EXPECT_EQ(nameDuringRun, "tq_framework_tests");
+    EXPECT_EQ(HelpFilePath(), (self.parent_path() / "tq_framework_tests.HLP").string());
+}
+
+struct F1Row {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool asksForHelp;
+};
+
+constexpr F1Row kF1Rows[] = {
+    {"Plain", Qt::NoModifier, true},
+    {"Shift", Qt::ShiftModifier, false},
+    {"Ctrl", Qt::ControlModifier, false},
+    {"Alt", Qt::AltModifier, false},
+};
+
+TEST_F(HelpKeyTest, F1InADialogAsksForTheDialogsTopic) {
+    RecordingHelp help;
+    TestApp app;
+    TestDialog dialog;
+    TestDialog inner(NoDefaultTemplate());
+    app.run = [&] {
+        SetHelpEngine(&help);
+        RunScripted(dialog, [&](QDialog& window) {
+            for (const F1Row& row : kF1Rows) {
+                SCOPED_TRACE(row.name);
+                help.contexts.clear();
+                QTest::keyClick(Control(window, kAmount), Qt::Key_F1, row.modifiers);
+                EXPECT_EQ(help.contexts.size(), row.asksForHelp ? 1u : 0u);
+                if (!help.contexts.empty()) {
+                    EXPECT_EQ(help.contexts[0], 0x20000u + 900u);
+                    EXPECT_EQ(help.files[0], HelpFilePath());
+                }
+            }
+            // In a dialog opened in front, its own template counts.
+            help.contexts.clear();
+            RunScripted(inner, [&](QDialog& innerWindow) {
+                QTest::keyClick(innerWindow.focusWidget(), Qt::Key_F1);
+                QTest::keyClick(innerWindow.focusWidget(), Qt::Key_Escape);
+            });
+            EXPECT_EQ(help.contexts, std::vector<unsigned>{0x20000u + 901u});
+        });
+    };
+    EXPECT_EQ(Start(app), 0);
+    // After the start-up has ended, F1 is an ordinary key again.
+    RunScripted(dialog, [&](QDialog& window) {
+        help.contexts.clear();
+        QTest::keyClick(Control(window, kAmount), Qt::Key_F1);
+        EXPECT_TRUE(help.contexts.empty());
+    });
+}
+
+TEST_F(HelpKeyTest, F1InAMessageBoxAsksForTheMessagesTopicAndKeepsTheBoxOpen) {
+    RecordingHelp help;
+    TestApp app;
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    bool stillOpen = false;
+    answerer.beforeOk = [&](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_F1);
+        stillOpen = box.isVisible();
+    };
+    app.run = [&] {
+        SetHelpEngine(&help);
+        RunScripted(dialog, [&](QDialog& window) {
+            ControlAs<QLineEdit>(window, kAmount)->setText("abc");
+            EXPECT_FALSE(dialog.UpdateData(true));
+        });
+    };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(help.contexts, std::vector<unsigned>{0x3F111u});
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "Please enter a number.");
+}
+
+TEST_F(HelpKeyTest, WithoutAHelpEngineTheHelpCommandSaysSo) {
+    TestApp app;
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    RecordingHelp help;
+    // F1 in the failure's own box asks for that message's topic, once an engine is there.
+    answerer.beforeOk = [&](QMessageBox& box) {
+        SetHelpEngine(&help);
+        QTest::keyClick(&box, Qt::Key_F1);
+    };
+    app.run = [&] {
+        RunScripted(dialog, [&](QDialog& window) {
+            QTest::keyClick(Control(window, kCount), Qt::Key_F1);
+            EXPECT_NE(dialog.Window(), nullptr); // everything goes on as before
+        });
+    };
+    EXPECT_EQ(Start(app), 0);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "Failed to launch help.");
+    EXPECT_EQ(answerer.boxes[0].caption, "tq_framework_tests");
+    EXPECT_TRUE(answerer.boxes[0].warningIcon);
+    EXPECT_EQ(help.contexts, std::vector<unsigned>{0x30000u + kMsgFailedToLaunchHelp});
+}
+
+} // namespace
+} // namespace tq::test
