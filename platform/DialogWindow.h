@@ -100,7 +100,8 @@ public:
 // Runs a dialog modally: builds the window from the template, centres it over its owner (the active
 // program window) or the work area, disables the owner, runs a nested loop until EndDialog,
 // destroys the window, re-enables and activates the owner. Returns the EndDialog result, or -1 when
-// the window could not be made.
+// the window could not be made. The toolkit runs no loop inside a paint: a run asked for during a
+// paint is refused with -1, so a paint handler posts it instead (DialogWindow::Post).
 int RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client);
 
 // Standard command and result numbers.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <new>
 
 namespace tq::test {
 namespace {
@@ -207,6 +208,51 @@ TEST(ExchangeSystemFailure, MissingControlStopsLoadAndSaveWithoutMovingTheFocus)
     ASSERT_EQ(answerer.boxes.size(), 2u);
     EXPECT_EQ(answerer.boxes[0].text, "An unsupported operation was attempted.");
     EXPECT_EQ(answerer.boxes[1].text, "An unsupported operation was attempted.");
+}
+
+TEST(ExchangeSystemFailure, AnEntryWhoseFieldDoesNotFitItsKindIsUnsupported) {
+    TestDialog dialog;
+    std::string text;
+    dialog.list = {FloatText(kAmount, dialog.rec.fAmount)};
+    MessageBoxAnswerer answerer;
+    RunScripted(dialog, [&](QDialog&) {
+        dialog.list = {ExchangeEntry{ExchangeEntry::Kind::FloatText, kAmount, &text}};
+        EXPECT_FALSE(dialog.UpdateData(true));
+    });
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "An unsupported operation was attempted.");
+}
+
+// A dialog whose exchange runs out of memory.
+class StarvedDialog : public TestDialog {
+protected:
+    void DoDataExchange(CDataExchange& dx) override {
+        if (starved) {
+            throw std::bad_alloc();
+        }
+        TestDialog::DoDataExchange(dx);
+    }
+
+public:
+    bool starved = false;
+};
+
+TEST(ExchangeSystemFailure, ExhaustedMemoryStopsTheExchangeWithItsMessage) {
+    StarvedDialog dialog;
+    MessageBoxAnswerer answerer;
+    RunScripted(dialog, [&](QDialog& window) {
+        ControlAs<QPushButton>(window, kGo)->setFocus();
+        dialog.starved = true;
+        EXPECT_FALSE(dialog.UpdateData(true));
+        EXPECT_FALSE(dialog.UpdateData(false));
+        EXPECT_EQ(FocusedId(window), kGo);
+        // The exchange is over: the dialog's own notifications arrive again.
+        ControlAs<QPushButton>(window, kGo)->click();
+        EXPECT_FALSE(dialog.commands.empty());
+    });
+    ASSERT_EQ(answerer.boxes.size(), 2u);
+    EXPECT_EQ(answerer.boxes[0].text, "Out of memory.");
+    EXPECT_EQ(answerer.boxes[1].text, "Out of memory.");
 }
 
 TEST(ExchangeLoad, UnchangedTextKeepsCaretAndSelection) {

@@ -27,6 +27,25 @@ Rect WorkArea() {
     return ToRect(QGuiApplication::primaryScreen()->availableGeometry());
 }
 
+// Like the program's side dialogs: built before the toolkit's application exists, its window made
+// anew at every opening while the object and its record stay.
+TestDialog g_builtBeforeTheApplication;
+
+TEST(ModalRun, AStaticDialogObjectOpensAgainAndKeepsItsRecord) {
+    TestDialog& dialog = g_builtBeforeTheApplication;
+    const int result = RunScripted(dialog, [&](QDialog& window) {
+        ControlAs<QLineEdit>(window, kAmount)->setText("8.5");
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.rec.fAmount, 8.5f);
+    EXPECT_EQ(dialog.Window(), nullptr);
+    RunScripted(dialog, [&](QDialog& window) {
+        EXPECT_EQ(ControlAs<QLineEdit>(window, kAmount)->text(), "8.5");
+        EXPECT_EQ(dialog.DoModal(), -1); // one run at a time
+    });
+}
+
 TEST(ModalRun, AWindowWithoutOwnerOpensCentredInTheWorkArea) {
     TestDialog dialog;
     RunScripted(dialog, [&](QDialog& window) {
@@ -79,11 +98,6 @@ TEST(ModalRun, ATemplateWhoseListsCannotBeFilledDoesNotOpen) {
     dialog.afterInit = [&] { initialised = true; };
     EXPECT_EQ(RunScripted(dialog, [](QDialog&) { ADD_FAILURE() << "shown"; }), -1);
     EXPECT_FALSE(initialised);
-}
-
-TEST(ModalRun, DoModalWhileRunningIsRefused) {
-    TestDialog dialog;
-    RunScripted(dialog, [&](QDialog&) { EXPECT_EQ(dialog.DoModal(), -1); });
 }
 
 TEST(Timers, TickByNumberReplaceAndStop) {
