@@ -78,14 +78,14 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
         Type(calc, 1000, "120");
         Type(calc, 1001, "125");
         Type(calc, 1010, "120");
-        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, 1002), "58.5938");
 
         Type(calc, 1000, "abc");
         Type(calc, 1001, "130");
         Type(calc, 1016, "100");
         Type(calc, 1010, "60");
-        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
 
         EXPECT_EQ(Text(calc, 1000), "120");
         EXPECT_EQ(Text(calc, 1001), "125");
@@ -105,10 +105,10 @@ TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
     RunCalc([&](QDialog* calc) {
         Type(calc, 1000, "120");
         Type(calc, 1001, "125");
-        PressKey(ControlWidget(calc, 1001), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, 1002), "58.5938");
         Type(calc, 1000, "0");
-        PressKey(ControlWidget(calc, 1000), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1002), "58.5938");
     });
     EXPECT_TRUE(Messages().empty());
@@ -121,7 +121,7 @@ TEST_F(CalcWindowTest, ClearWithBadTextResetsEverything) {
         Choose(calc, 1008, "2/4");
         Choose(calc, 1030, "11025");
         Choose(calc, 1038, "Stereo");
-        PressKey(ControlWidget(calc, 1038), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, 1011), "500");
 
         Type(calc, 1000, "abc");
@@ -171,11 +171,11 @@ TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
     RunCalc([&](QDialog* calc) {
         Type(calc, 1000, "120");
         Type(calc, 1001, "125");
-        PressKey(ControlWidget(calc, 1001), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, 1002), "58.5938");
         Click(calc, 1046);
         EXPECT_EQ(Text(calc, 1002), "58.5938");
-        PressKey(ControlWidget(calc, 1046), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1002), "50");
     });
     EXPECT_TRUE(Messages().empty());
@@ -190,7 +190,7 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
         ASSERT_NE(upDown, nullptr);
         ClickAt(upDown, upDown->width() / 2, upDown->height() - 2); // the down arrow
         ASSERT_EQ(Text(calc, 1041), "0");
-        PressKey(ControlWidget(calc, 1036), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1041), "0");
         EXPECT_EQ(Text(calc, 1040), "1.#INF") << "no bars: an infinite tempo";
         EXPECT_EQ(FocusedId(calc), 1041);
@@ -208,10 +208,10 @@ TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
         Type(calc, 1036, "1000004");
         Choose(calc, 1037, "8");
         Choose(calc, 1039, "11025");
-        PressKey(ControlWidget(calc, 1039), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1036), "1e+006");
         EXPECT_EQ(Text(calc, 1040), "2.64599");
-        PressKey(ControlWidget(calc, 1039), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1040), "2.646");
     });
     EXPECT_TRUE(Messages().empty());
@@ -225,7 +225,7 @@ TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
     RunCalc([&](QDialog* calc) {
         ASSERT_EQ(FocusedId(calc), 1000);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            PressKeyInFocus(Qt::Key_Tab);
+            PressKeyIn(calc, Qt::Key_Tab);
             walked.push_back(FocusedId(calc));
         }
     });
@@ -236,13 +236,13 @@ TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
 TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
     RunCalc([&](QDialog* calc) {
         Type(calc, 1010, "120");
-        PressKey(ControlWidget(calc, 1010), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, 1011), "500");
         Type(calc, 1041, "3");
-        PressKeyInFocus(Qt::Key_Tab);
-        PressKeyInFocus(Qt::Key_Tab);
+        PressKeyIn(calc, Qt::Key_Tab);
+        PressKeyIn(calc, Qt::Key_Tab);
         ASSERT_EQ(FocusedId(calc), 1009);
-        PressKeyInFocus(Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1010), "0");
         EXPECT_EQ(Text(calc, 1011), "0");
         EXPECT_EQ(Text(calc, 1041), "1");
@@ -258,9 +258,8 @@ struct CloseWay {
 };
 const CloseWay kCloseWays[] = {
     {"ExitButton", [](QDialog* calc) { Click(calc, 2); }},
-    {"Escape", [](QDialog* calc) { PressKey(ControlWidget(calc, 1000), Qt::Key_Escape); }},
-    {"AltX",
-     [](QDialog* calc) { PressKey(ControlWidget(calc, 1000), Qt::Key_X, Qt::AltModifier); }},
+    {"Escape", [](QDialog* calc) { PressKeyIn(calc, Qt::Key_Escape); }},
+    {"AltX", [](QDialog* calc) { PressKeyIn(calc, Qt::Key_X, Qt::AltModifier); }},
     {"CloseBox", [](QDialog* calc) { calc->close(); }},
 };
 

@@ -96,7 +96,7 @@ TEST_P(CalcExampleTest, EnterShowsTheResults) {
                 Type(calc, input.id, QString::fromUtf8(input.text));
             }
         }
-        PressKey(ControlWidget(calc, example.inputs.back().id), Qt::Key_Return);
+        PressKeyIn(calc, Qt::Key_Return); // the focus is in the last input
         for (const Result& result : example.results) {
             EXPECT_EQ(Text(calc, result.id).toStdString(), result.text) << "control " << result.id;
         }

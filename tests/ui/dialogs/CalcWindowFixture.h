@@ -40,7 +40,7 @@ protected:
         return RunScript(m_calc, kCalcTemplateId, [script](QDialog* calc) {
             script(calc);
             if (ActiveDialog(kCalcTemplateId) == calc) {
-                PressKey(calc, Qt::Key_Escape);
+                PressKeyIn(calc, Qt::Key_Escape);
             }
         });
     }

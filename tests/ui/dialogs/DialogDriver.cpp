@@ -3,6 +3,7 @@
 #include "ui/framework/Dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -99,21 +100,26 @@ void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
-void PressKeyInFocus(int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the focus";
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
+void PressKeyIn(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(window, nullptr);
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window, Qt::Key(key), modifiers);
 }
 
 void Choose(QWidget* dialog, int id, const QString& item) {
     auto* list = Control<QComboBox>(dialog, id);
     ASSERT_NE(list, nullptr) << "no list " << id;
-    ASSERT_GE(list->findText(item, Qt::MatchExactly), 0) << "no item " << item.toStdString();
-    // The keys a user presses on a closed drop-down list: first item, then down item by item.
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < list->count() && list->currentText() != item; ++i) {
-        QTest::keyClick(list, Qt::Key_Down);
+    const int index = list->findText(item, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << "no item " << item.toStdString();
+    Click(list);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) << "list " << id;
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) {
+        QTest::keyClick(view, Qt::Key_Down);
     }
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }, 2000)) << "list " << id;
     ASSERT_EQ(list->currentText(), item);
 }
 

@@ -62,9 +62,11 @@ void ClickAt(QWidget* widget, int x, int y);             // left button at a poi
 void Click(QWidget* dialog, int id);                     // the control with that number
 void Type(QWidget* dialog, int id, const QString& text); // click, select all, type (or delete)
 void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void PressKeyInFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void Choose(QWidget* dialog, int id, const QString& item); // keys on the list until it shows item
-QString Text(QWidget* dialog, int id);                     // a field's, label's or list's text
+// A key where the window's focus is (the window itself when no control has it).
+void PressKeyIn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Clicks the list open and picks the item with the keys; the list keeps the focus.
+void Choose(QWidget* dialog, int id, const QString& item);
+QString Text(QWidget* dialog, int id); // a field's, label's or list's text
 // Number of the window's focus control (it has the focus while the window is active); 0: none.
 int FocusedId(QWidget* window);
 

@@ -1,0 +1,153 @@
+// The Pitch modification dialog opened from the calculator window's second "X" button: the unit
+// note by mode, the compensation it leaves in the record, its effect at the next Calc, Cancel,
+// and the double save of OK.
+#include "CalcWindowFixture.h"
+
+#include <QLineEdit>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+void OpenPitchMod(QDialog* calc, std::function<void(QDialog*)> step) {
+    WhenOpen(kPitchModTemplateId, std::move(step));
+    Click(calc, 1044);
+}
+
+// The bytes-to-tempo example: 44100 bytes of 8 bits, mono, 11025 Hz, one bar: 60 bpm.
+void EnterBytesExample(QDialog* calc) {
+    Type(calc, 1036, "44100");
+    Choose(calc, 1037, "8");
+    Choose(calc, 1038, "Mono");
+    Choose(calc, 1039, "11025");
+}
+
+const char* const kNoteCents = "100 Cents = \n1 Semitone ";
+const char* const kNoteCentBase = "85.3 Cents = \n1 Semitone.";
+
+struct PitchCase {
+    const char* name;
+    const char* ini;
+    const char* semitones;
+    const char* cents;
+    const char* note;
+    float compensation; // m_fPitchComp after OK
+    const char* tempo;  // the bytes-to-tempo result at the next Calc
+    friend void PrintTo(const PitchCase& row, std::ostream* out) { *out << row.name; }
+};
+
+const PitchCase kPitchCases[] = {
+    {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "70"},
+    // 2 x the float 85.3333 (85.33329772949219), rounded to a float.
+    {"TwoSemitonesInCentBase", kIniSplashShown, "2", "0", kNoteCentBase,
+     static_cast<float>(2 * 85.33329772949219), "70"},
+    {"OctaveUpInCents", kIniCents, "12", "0", kNoteCents, 1200.0f, "120"},
+    // One octave down gives a tiny negative tempo, not 0.
+    {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "-1.45286e-006"},
+    {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "62.5"},
+    {"SemitoneAndUnitsInCentBase", kIniSplashShown, "1", "10", kNoteCentBase,
+     static_cast<float>(85.33329772949219 + 10), "65.5859"},
+};
+
+class PitchModTest : public CalcWindowTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
+    const PitchCase& row = GetParam();
+    UseSettings(row.ini);
+    RunCalc([&](QDialog* calc) {
+        EnterBytesExample(calc);
+        Type(calc, 1034, "1.50"); // a load would rewrite it as "1.5"
+        OpenPitchMod(calc, [&](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "Pitch modification");
+            EXPECT_EQ(Text(dialog, 1048).toStdString(), row.note);
+            EXPECT_EQ(FocusedId(dialog), 1047);
+            Type(dialog, 1047, row.semitones);
+            Type(dialog, 1002, row.cents);
+            PressKeyIn(dialog, Qt::Key_Return);
+        });
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
+                  std::bit_cast<std::uint32_t>(row.compensation));
+        EXPECT_EQ(Text(calc, 1034), "1.50") << "no load after the dialog";
+        Click(calc, 1036); // the "X" button kept the focus: Enter would press it
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1040).toStdString(), row.tempo);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compensation, PitchModTest, ::testing::ValuesIn(kPitchCases),
+                         RowName<PitchCase>);
+
+// Cancel keeps the numbers; the compensation is computed again from them, in the current mode.
+TEST_F(CalcWindowTest, PitchModCancelRecomputesFromTheUnchangedNumbers) {
+    UseSettings(kIniCents);
+    RunCalc([&](QDialog* calc) {
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            Type(dialog, 1047, "2");
+            Click(dialog, 1);
+        });
+        ASSERT_EQ(m_calc.Values().m_fPitchComp, 200.0f);
+        Click(calc, 1046); // cent-base mode on
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1048).toStdString(), kNoteCentBase);
+            EXPECT_EQ(Text(dialog, 1047), "2");
+            Type(dialog, 1047, "5");
+            Click(dialog, 2);
+        });
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
+                  std::bit_cast<std::uint32_t>(static_cast<float>(2 * 85.33329772949219)));
+        EXPECT_EQ(m_pitchModDlg.Values().m_nSemitones, 2);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// OK saves, then the framework's OK saves again: a bad number is reported twice and the dialog
+// stays open on the faulty field.
+TEST_F(CalcWindowTest, PitchModBadNumberShowsItsMessageTwice) {
+    RunCalc([&](QDialog* calc) {
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            Type(dialog, 1047, "abc");
+            PressKeyIn(dialog, Qt::Key_Return);
+            EXPECT_EQ(ActiveDialog(kPitchModTemplateId), dialog) << "still open";
+            EXPECT_EQ(FocusedId(dialog), 1047);
+            auto* semitones = Control<QLineEdit>(dialog, 1047);
+            EXPECT_EQ(semitones->selectedText(), "abc");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(Messages(), (std::vector<QString>{kMsgInteger, kMsgInteger}));
+    EXPECT_EQ(m_calc.Values().m_fPitchComp, 0.0f);
+}
+
+// The record outlives the window: the next opening shows what OK saved, until Clear, which
+// leaves the compensation itself alone.
+TEST_F(CalcWindowTest, PitchModNumbersPersistUntilClear) {
+    UseSettings(kIniCents);
+    RunCalc([&](QDialog* calc) {
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            Type(dialog, 1047, "3");
+            Type(dialog, 1002, "25");
+            Click(dialog, 1);
+        });
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1047), "3");
+            EXPECT_EQ(Text(dialog, 1002), "25");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        Click(calc, 1009);
+        EXPECT_EQ(m_calc.Values().m_fPitchComp, 325.0f);
+        OpenPitchMod(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1047), "0");
+            EXPECT_EQ(Text(dialog, 1002), "0");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
+} // namespace tq::test

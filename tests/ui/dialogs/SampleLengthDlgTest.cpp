@@ -1,0 +1,224 @@
+// The Sample length dialog opened from the calculator window's "X" button: positions in bytes or
+// samples, the factor from the bit depth, the "Use samples" box and its setting, OK and Cancel.
+#include "CalcWindowFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+// Opens the dialog with the calculator's "X" button and runs `step` in it.
+void OpenSampleLength(QDialog* calc, std::function<void(QDialog*)> step) {
+    WhenOpen(kSampleLengthTemplateId, std::move(step));
+    Click(calc, 1043);
+}
+
+struct PositionsCase {
+    const char* name;
+    const char* ini;
+    const char* bits; // the bytes-to-tempo bit depth chosen first
+    const char* start;
+    const char* end;
+    const char* startLabel;
+    const char* endLabel;
+    bool checked;      // "Use samples" as the dialog opens
+    const char* bytes; // the calculator's sample length afterwards
+    float recordStart;
+    float recordEnd;
+    friend void PrintTo(const PositionsCase& row, std::ostream* out) { *out << row.name; }
+};
+
+const PositionsCase kPositionsCases[] = {
+    {"Bytes", kIniSplashShown, "16", "1000", "3000", "Starttime in bytes", "Endtime in bytes",
+     false, "2000", 1000.0f, 3000.0f},
+    {"SamplesOfSixteenBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "16", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "160", 160.0f, 320.0f},
+    {"SamplesOfEightBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "8", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "80", 80.0f, 160.0f},
+    {"SamplesOfFourBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "40", 40.0f, 80.0f},
+    {"StartAboveEnd", kIniSplashShown, "16", "3000", "1000", "Starttime in bytes",
+     "Endtime in bytes", false, "0", 3000.0f, 1000.0f},
+    // The labels follow the stored 5, but the box's load turns the record's 5 into 0.
+    {"SamplesCheckFiveCountsAsBytes", "[TQ]\nSplashOn=1\nSamplesCheck=5\n", "16", "10", "20",
+     "Starttime in samples", "Endtime in samples", false, "10", 10.0f, 20.0f},
+};
+
+class SampleLengthPositionsTest : public CalcWindowTest,
+                                  public ::testing::WithParamInterface<PositionsCase> {};
+
+TEST_P(SampleLengthPositionsTest, OkSetsTheSampleLength) {
+    const PositionsCase& row = GetParam();
+    UseSettings(row.ini);
+    RunCalc([&](QDialog* calc) {
+        Choose(calc, 1037, row.bits);
+        OpenSampleLength(calc, [&](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "Sample length");
+            EXPECT_EQ(Text(dialog, 1049).toStdString(), row.startLabel);
+            EXPECT_EQ(Text(dialog, 1050).toStdString(), row.endLabel);
+            EXPECT_EQ(Control<QCheckBox>(dialog, 1047)->isChecked(), row.checked);
+            EXPECT_EQ(FocusedId(dialog), 1044);
+            Type(dialog, 1044, row.start);
+            Type(dialog, 1045, row.end);
+            PressKeyIn(dialog, Qt::Key_Return);
+        });
+        EXPECT_EQ(Text(calc, 1036).toStdString(), row.bytes);
+    });
+    EXPECT_TRUE(Messages().empty());
+    const SamplePositions& positions = m_sampleLengthDlg.Values();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(positions.m_fStart),
+              std::bit_cast<std::uint32_t>(row.recordStart));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(positions.m_fEnd),
+              std::bit_cast<std::uint32_t>(row.recordEnd));
+    EXPECT_EQ(m_settings->IniText(), row.ini) << "opening and OK write no setting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SampleLengthPositionsTest, ::testing::ValuesIn(kPositionsCases),
+                         RowName<PositionsCase>);
+
+// The positions are converted in place: the next opening shows them in bytes, and OK with
+// "Use samples" ticked multiplies them again.
+TEST_F(CalcWindowTest, SampleLengthOkTwiceMultipliesTwice) {
+    UseSettings("[TQ]\nSplashOn=1\nSamplesCheck=1\n");
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "10");
+            Type(dialog, 1045, "20");
+            Click(dialog, 1);
+        });
+        ASSERT_EQ(Text(calc, 1036), "160");
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1044), "160");
+            EXPECT_EQ(Text(dialog, 1045), "320");
+            Click(dialog, 1);
+        });
+        EXPECT_EQ(Text(calc, 1036), "2560");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The click saves, switches the labels, stores the mode and loads.
+TEST_F(CalcWindowTest, SampleLengthUseSamplesSwitchesLabelsAndStoresTheMode) {
+    std::vector<std::string> iniAfterClicks;
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [&](QDialog* dialog) {
+            Click(dialog, 1047);
+            EXPECT_EQ(Text(dialog, 1049), "Starttime in samples");
+            EXPECT_EQ(Text(dialog, 1050), "Endtime in samples");
+            iniAfterClicks.push_back(m_settings->IniText());
+            Click(dialog, 1047);
+            EXPECT_EQ(Text(dialog, 1049), "Starttime in bytes");
+            EXPECT_EQ(Text(dialog, 1050), "Endtime in bytes");
+            iniAfterClicks.push_back(m_settings->IniText());
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(iniAfterClicks, (std::vector<std::string>{"[TQ]\nSplashOn=1\nSamplesCheck=1\n",
+                                                        "[TQ]\nSplashOn=1\nSamplesCheck=0\n"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Cancel saves nothing, but the click before it did: the typed positions stay.
+TEST_F(CalcWindowTest, SampleLengthCancelAfterUseSamplesKeepsTheTypedPositions) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "5");
+            Type(dialog, 1045, "7");
+            Click(dialog, 1047);
+            Click(dialog, 2);
+        });
+        EXPECT_EQ(Text(calc, 1036), "2");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CalcWindowTest, SampleLengthCancelKeepsThePreviousPositions) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "1000");
+            Type(dialog, 1045, "3000");
+            Click(dialog, 1);
+        });
+        ASSERT_EQ(Text(calc, 1036), "2000");
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1045, "9000");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(Text(calc, 1036), "2000");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A click while a position can't be read: the save stops before the box, so the labels and the
+// setting follow the previous mode and the load sets the box back.
+TEST_F(CalcWindowTest, SampleLengthUseSamplesWithAnEmptyFieldIsUndone) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "");
+            Click(dialog, 1047);
+            EXPECT_FALSE(Control<QCheckBox>(dialog, 1047)->isChecked());
+            EXPECT_EQ(Text(dialog, 1049), "Starttime in bytes");
+            EXPECT_EQ(FocusedId(dialog), 1044);
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+    EXPECT_EQ(m_settings->IniText(), "[TQ]\nSplashOn=1\nSamplesCheck=0\n");
+}
+
+// OK with an empty field: the first save fails, the load restores the field, the framework's
+// save then succeeds and the dialog closes with the previous positions.
+TEST_F(CalcWindowTest, SampleLengthOkWithAnEmptyFieldClosesWithThePreviousPositions) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "1000");
+            Type(dialog, 1045, "3000");
+            Click(dialog, 1);
+        });
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "");
+            Type(dialog, 1045, "8000");
+            PressKeyIn(dialog, Qt::Key_Return);
+        });
+        EXPECT_EQ(Text(calc, 1036), "2000");
+    });
+    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+}
+
+// The position fields take digits only as typed input.
+TEST_F(CalcWindowTest, SampleLengthFieldsRefuseTypedNonDigits) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "1a2-.5");
+            EXPECT_EQ(Text(dialog, 1044), "125");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+}
+
+// Clear resets the positions but not the labels' mode; the next opening shows zeros.
+TEST_F(CalcWindowTest, ClearResetsTheSamplePositions) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "1000");
+            Type(dialog, 1045, "3000");
+            Click(dialog, 1);
+        });
+        Click(calc, 1009);
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1044), "0");
+            EXPECT_EQ(Text(dialog, 1045), "0");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(Text(calc, 1036), "0");
+    });
+}
+
+} // namespace
+} // namespace tq::test
