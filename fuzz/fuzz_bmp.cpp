@@ -60,9 +60,16 @@ struct ScratchFile {
     }
 };
 
-void DrawAt(const tq::CDib& dib, int x, int y) {
+// As the splash window paints: palette selected and realised, the picture drawn, the old palette
+// selected back and the new one deleted.
+void PaintAt(const tq::CDib& dib, int x, int y) {
     tq::MemoryDC dc(48, 40, 0xFF00FF00u);
+    const tq::HPALETTE palette = dib.MakePalette();
+    const tq::HPALETTE previous = dc.SelectPalette(palette, false);
+    dc.RealizePalette();
     dib.Draw(dc, x, y);
+    dc.SelectPalette(previous, false);
+    tq::DeleteObject(palette);
 }
 
 } // namespace
@@ -85,12 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // the same for every such input: drawing it again would only slow the search down.
         const bool keptDefault = loaded == 0 && dib.m_nError != tq::CDib::kErrorHeaderBlock &&
                                  dib.m_nError < tq::CDib::kErrorColourTable;
-        if (tq::HPALETTE palette = dib.MakePalette()) {
-            tq::DeleteObject(palette);
-        }
         if (!keptDefault && (dib.m_pInfo == nullptr || WithinBudget(dib.m_pInfo->bmiHeader))) {
-            DrawAt(dib, 1, 1);
-            DrawAt(dib, -7, 30);
+            PaintAt(dib, 1, 1);
+            PaintAt(dib, -7, 30);
+        } else {
+            tq::DeleteObject(dib.MakePalette());
         }
     }
 
