@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DialogDriver.h"
+#include "QtPrinters.h"
 #include "ui/dialogs/CalcDlg.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"

@@ -1,0 +1,363 @@
+// The layout of the calculator window and the two side dialogs: every control at its rectangle
+// (dialog units to pixels with base units 6 x 13), of its kind and in template order, and every
+// text inside its rectangle with the dialog's font.
+#include "CalcWindowFixture.h"
+
+#include "res/CalcTemplate.h"
+#include "res/SideTemplates.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+enum class Role {
+    Input,  // edit taking input, tab stop
+    Result, // read-only edit, no tab stop
+    Hidden, // hidden edit
+    List,   // drop-down list, tab stop
+    Button, // push button
+    Check,  // check box, tab stop
+    Text,   // label
+    Group,  // group box
+    Spin,   // up-down
+};
+
+struct Expected {
+    int id;
+    Role role;
+    const char* text;
+    int x, y, w, h; // dialog units
+    bool tabStop;
+};
+
+// The calculator window, in template order.
+const Expected kCalcLayout[] = {
+    {1000, Role::Input, "", 10, 25, 60, 12, true},
+    {1001, Role::Input, "", 10, 55, 60, 12, true},
+    {1004, Role::Input, "", 10, 126, 60, 12, true},
+    {1008, Role::List, "", 10, 155, 60, 35, true},
+    {1016, Role::Input, "", 95, 25, 60, 12, true},
+    {1017, Role::Input, "", 95, 55, 60, 12, true},
+    {1013, Role::Input, "", 95, 126, 60, 12, true},
+    {1015, Role::List, "", 95, 155, 60, 35, true},
+    {1010, Role::Input, "", 180, 25, 60, 12, true},
+    {1028, Role::Input, "", 255, 25, 60, 12, true},
+    {1027, Role::List, "", 256, 50, 60, 50, true},
+    {1029, Role::List, "", 256, 75, 60, 35, true},
+    {1030, Role::List, "", 256, 100, 60, 60, true},
+    {1034, Role::Input, "", 255, 170, 60, 12, true},
+    {1036, Role::Input, "", 350, 25, 60, 12, true},
+    {1037, Role::List, "", 350, 50, 60, 45, true},
+    {1038, Role::List, "", 351, 75, 60, 35, true},
+    {1039, Role::List, "", 351, 100, 60, 60, true},
+    {1041, Role::Input, "", 350, 126, 60, 12, true},
+    {1042, Role::Spin, "", 412, 125, 11, 14, false},
+    {1003, Role::Button, "Ca&lc", 385, 195, 50, 15, true},
+    {1009, Role::Button, "&Clear", 385, 212, 50, 15, true},
+    {2, Role::Button, "E&xit", 385, 230, 50, 14, true},
+    {0, Role::Group, "Pitch to new Bpm", 5, 5, 80, 95, false},
+    {0, Role::Text, "Source Bpm", 10, 15, 51, 8, false},
+    {0, Role::Text, "Target Bpm", 10, 45, 51, 8, false},
+    {0, Role::Text, "Result in Cents", 10, 70, 51, 8, false},
+    {1002, Role::Result, "", 10, 80, 60, 12, false},
+    {0, Role::Group, "Length of 1 bar in Sec", 5, 105, 80, 95, false},
+    {0, Role::Text, "Bpm", 10, 115, 51, 8, false},
+    {0, Role::Text, "Time Signature", 10, 145, 51, 8, false},
+    {0, Role::Text, "Result in Sec", 10, 170, 51, 8, false},
+    {1006, Role::Result, "", 10, 180, 60, 12, false},
+    {0, Role::Group, "Bpm of 1 bar", 90, 105, 80, 95, false},
+    {0, Role::Text, "Length in Sec", 95, 115, 51, 8, false},
+    {0, Role::Text, "Time Signature", 95, 145, 51, 8, false},
+    {0, Role::Text, "Result in Bpm", 95, 170, 51, 8, false},
+    {1014, Role::Result, "", 95, 180, 60, 12, false},
+    {0, Role::Group, "TimeStretch", 90, 5, 80, 95, false},
+    {0, Role::Text, "Source Bpm", 95, 15, 51, 8, false},
+    {0, Role::Text, "Target Bpm", 95, 45, 51, 8, false},
+    {0, Role::Text, "Result in %", 95, 70, 51, 8, false},
+    {1018, Role::Result, "", 95, 80, 60, 12, false},
+    {0, Role::Group, "DDL Calculator", 175, 5, 70, 195, false},
+    {0, Role::Text, "Bpm", 180, 15, 45, 8, false},
+    {1011, Role::Result, "", 210, 40, 30, 12, false},
+    {0, Role::Text, "4th", 180, 41, 25, 8, false},
+    {0, Role::Text, "4t", 180, 56, 25, 8, false},
+    {1012, Role::Result, "", 210, 55, 30, 12, false},
+    {1019, Role::Result, "", 210, 70, 30, 12, false},
+    {1020, Role::Result, "", 210, 85, 30, 12, false},
+    {1021, Role::Result, "", 210, 100, 30, 12, false},
+    {1022, Role::Result, "", 210, 115, 30, 12, false},
+    {1023, Role::Result, "", 210, 130, 30, 12, false},
+    {1024, Role::Result, "", 210, 145, 30, 12, false},
+    {0, Role::Text, "8th", 180, 71, 25, 8, false},
+    {0, Role::Text, "8t", 180, 86, 25, 8, false},
+    {0, Role::Text, "16th", 180, 101, 25, 8, false},
+    {0, Role::Text, "16t", 180, 116, 25, 8, false},
+    {0, Role::Text, "32th", 180, 131, 25, 8, false},
+    {0, Role::Text, "32t", 180, 146, 25, 8, false},
+    {0, Role::Text, "64th", 180, 161, 25, 8, false},
+    {0, Role::Text, "64t", 180, 176, 25, 8, false},
+    {1025, Role::Result, "", 210, 160, 30, 12, false},
+    {1026, Role::Result, "", 210, 175, 30, 12, false},
+    {1032, Role::Text, "Written by", 5, 205, 43, 8, false},
+    {1033, Role::Text, "Varnok", 5, 215, 43, 8, false},
+    {0, Role::Group, "Size of a Wav file", 250, 5, 90, 140, false},
+    {0, Role::Text, "Length of sample in Sec", 255, 15, 80, 8, false},
+    {0, Role::Text, "Bits", 255, 40, 20, 8, false},
+    {0, Role::Text, "Channels", 255, 65, 35, 8, false},
+    {0, Role::Text, "Sample Rate", 255, 90, 45, 8, false},
+    {0, Role::Text, "Result in Mb", 255, 115, 51, 8, false},
+    {1031, Role::Result, "", 255, 126, 60, 12, false},
+    {0, Role::Text, "Bpm", 255, 161, 25, 8, false},
+    {0, Role::Text, "LFO Frequency", 255, 185, 60, 8, false},
+    {1035, Role::Result, "", 255, 195, 60, 12, false},
+    {0, Role::Group, "Match LFO Freq w. Bpm", 250, 150, 90, 90, false},
+    {0, Role::Text, "Hz", 316, 198, 14, 8, false},
+    {0, Role::Text, "Length of sample in bytes", 350, 15, 80, 8, false},
+    {0, Role::Text, "Bits", 350, 40, 20, 8, false},
+    {0, Role::Text, "Channels", 350, 65, 35, 8, false},
+    {0, Role::Text, "Sample Rate", 350, 90, 45, 8, false},
+    {0, Role::Text, "Result in Bpm", 350, 140, 51, 8, false},
+    {1040, Role::Result, "", 350, 151, 60, 12, false},
+    {0, Role::Text, "Number of bars", 350, 115, 65, 8, false},
+    {0, Role::Group, "Bytes -> Bpm", 345, 5, 90, 165, false},
+    {1043, Role::Button, "X", 415, 27, 10, 10, false},
+    {1046, Role::Check, "Cent base = -63,...,63", 55, 210, 85, 10, true},
+    {1044, Role::Button, "X", 415, 152, 10, 10, false},
+    {1047, Role::Result, "", 255, 220, 60, 12, false},
+    {0, Role::Text, "LFO Rate", 255, 210, 60, 8, false},
+    {0, Role::Text, "a3k", 316, 223, 14, 8, false},
+};
+
+const Expected kSampleLengthLayout[] = {
+    {1044, Role::Input, "", 5, 15, 65, 12, true},
+    {1045, Role::Input, "", 75, 15, 60, 12, true},
+    {1, Role::Button, "OK", 85, 50, 50, 14, true},
+    {2, Role::Button, "Cancel", 85, 65, 50, 14, true},
+    {1049, Role::Text, "Starttime in samples", 5, 5, 65, 8, false}, // the longer run-time text
+    {1050, Role::Text, "Endtime in samples", 75, 5, 65, 8, false},
+    {0, Role::Text,
+     "If your sampler is measuring start and end point locations in bytes, enter the values here.",
+     5, 50, 75, 35, false},
+    {1047, Role::Check, "Use samples", 5, 30, 85, 10, true},
+    {1052, Role::Hidden, "", 95, 34, 28, 8, false},
+};
+
+const Expected kPitchModLayout[] = {
+    {1047, Role::Input, "", 5, 15, 30, 12, true},
+    {1002, Role::Input, "", 45, 15, 30, 12, true},
+    {1, Role::Button, "OK", 85, 50, 50, 14, true},
+    {2, Role::Button, "Cancel", 85, 65, 50, 14, true},
+    {0, Role::Text, "Semitones", 5, 5, 35, 8, false},
+    {0, Role::Text, "Cents", 45, 5, 35, 8, false},
+    {0, Role::Text,
+     "If you have pitched your sample to another bpm, this can be included in the calculation "
+     "here.",
+     5, 35, 70, 45, false},
+    {1048, Role::Text, "85.3 Cents = \n1 Semitone.", 85, 10, 50, 20, false}, // cent-base note
+};
+
+int PixelsX(int dlu) {
+    return (dlu * 6 + 2) / 4;
+}
+int PixelsY(int dlu) {
+    return (dlu * 13 + 4) / 8;
+}
+QRect Pixels(const Expected& e) {
+    return {PixelsX(e.x), PixelsY(e.y), PixelsX(e.w), PixelsY(e.h)};
+}
+
+QString Plain(const char* text) {
+    return QString::fromUtf8(text).remove(QLatin1Char('&'));
+}
+
+bool HasRole(QWidget* widget, Role role) {
+    switch (role) {
+    case Role::Input:
+    case Role::Hidden: {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        return edit != nullptr && !edit->isReadOnly();
+    }
+    case Role::Result: {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        return edit != nullptr && edit->isReadOnly();
+    }
+    case Role::List:
+        return qobject_cast<QComboBox*>(widget) != nullptr;
+    case Role::Button:
+        return qobject_cast<QPushButton*>(widget) != nullptr;
+    case Role::Check:
+        return qobject_cast<QCheckBox*>(widget) != nullptr;
+    case Role::Text:
+        return qobject_cast<QLabel*>(widget) != nullptr;
+    case Role::Group:
+        return qobject_cast<QGroupBox*>(widget) != nullptr;
+    case Role::Spin:
+        return qobject_cast<QLineEdit*>(widget) == nullptr &&
+               qobject_cast<QAbstractButton*>(widget) == nullptr;
+    }
+    return false;
+}
+
+QString WidgetText(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    return {};
+}
+
+// The widget of an unnumbered control: of its kind, with its text, at its rectangle.
+QWidget* FindUnnumbered(QDialog* dialog, const Expected& e) {
+    QWidget* found = nullptr;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        if (widget->window() == dialog && widget->objectName().isEmpty() &&
+            HasRole(widget, e.role) && WidgetText(widget) == QString::fromUtf8(e.text) &&
+            widget->geometry() == Pixels(e)) {
+            EXPECT_EQ(found, nullptr) << "two controls for " << e.text;
+            found = widget;
+        }
+    }
+    return found;
+}
+
+// How wide a text may be in a control: the room its style leaves for it.
+void ExpectTextFits(QWidget* widget, const Expected& e) {
+    const QFontMetrics metrics(widget->font());
+    const QString text = Plain(e.text);
+    const QRect rect = widget->geometry();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->wordWrap()) {
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, rect.width(), 10000), Qt::TextWordWrap, text);
+            EXPECT_LE(needed.height(), rect.height()) << e.text;
+            EXPECT_LE(needed.width(), rect.width()) << e.text;
+        } else {
+            EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << e.text;
+            EXPECT_LE(metrics.horizontalAdvance(text), rect.width()) << e.text;
+            EXPECT_LE(metrics.height(), rect.height()) << e.text;
+        }
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        const QRect room =
+            check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        EXPECT_LE(metrics.horizontalAdvance(text), room.width()) << e.text;
+    } else if (qobject_cast<QPushButton*>(widget) != nullptr) {
+        const int frame =
+            widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+        EXPECT_LE(metrics.horizontalAdvance(text), rect.width() - 2 * frame) << e.text;
+        EXPECT_LE(metrics.height(), rect.height()) << e.text;
+    } else if (qobject_cast<QGroupBox*>(widget) != nullptr) {
+        EXPECT_LE(metrics.horizontalAdvance(text), rect.width()) << e.text;
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect room = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), room.width())
+                << "item " << list->itemText(i).toStdString() << " of " << e.id;
+        }
+    }
+}
+
+void CheckLayout(QDialog* dialog, std::span<const Expected> layout, const DialogTemplate& tmpl,
+                 int width, int height) {
+    EXPECT_EQ(dialog->size(), QSize(width, height));
+
+    // The template holds the same controls, in the same order.
+    ASSERT_EQ(tmpl.controls.size(), layout.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const ControlTemplate& c = tmpl.controls[i];
+        const Expected& e = layout[i];
+        EXPECT_EQ(c.id, e.id) << "entry " << i;
+        EXPECT_EQ(QRect(c.x, c.y, c.w, c.h), QRect(e.x, e.y, e.w, e.h)) << "entry " << i;
+        EXPECT_EQ((c.style & cs::TabStop) != 0, e.tabStop) << "entry " << i;
+    }
+
+    QWidget* buddy = nullptr;
+    for (const Expected& e : layout) {
+        QWidget* widget = e.id != 0 ? ControlWidget(dialog, e.id) : FindUnnumbered(dialog, e);
+        if (widget == nullptr) {
+            ADD_FAILURE() << "no control " << e.id << " " << e.text << " at its rectangle";
+            continue;
+        }
+        EXPECT_TRUE(HasRole(widget, e.role)) << e.id << " " << e.text;
+        EXPECT_EQ((widget->focusPolicy() & Qt::TabFocus) != 0, e.tabStop) << e.id << " " << e.text;
+        EXPECT_EQ(widget->isVisible(), e.role != Role::Hidden) << e.id;
+        const QRect expected = Pixels(e);
+        const QRect actual = widget->geometry();
+        if (e.role == Role::List) {
+            // Closed, a list shows one line of the height its rectangle gives with the drop-down.
+            EXPECT_EQ(actual.topLeft(), expected.topLeft()) << e.id;
+            EXPECT_EQ(actual.width(), expected.width()) << e.id;
+            EXPECT_LE(actual.height(), expected.height()) << e.id;
+        } else if (e.role == Role::Spin) {
+            // At the right edge of the field before it, as high as the field, which it narrows.
+            ASSERT_NE(buddy, nullptr);
+            const Expected& field = *(&e - 1);
+            const QRect fieldRect = Pixels(field);
+            EXPECT_EQ(actual.right(), fieldRect.right()) << e.id;
+            EXPECT_EQ(actual.top(), fieldRect.top()) << e.id;
+            EXPECT_EQ(actual.height(), fieldRect.height()) << e.id;
+            EXPECT_EQ(actual.width(), expected.width()) << e.id;
+            EXPECT_EQ(buddy->geometry(),
+                      QRect(fieldRect.left(), fieldRect.top(), fieldRect.width() - actual.width(),
+                            fieldRect.height()));
+        } else if (&e + 1 < layout.data() + layout.size() && (&e + 1)->role == Role::Spin) {
+            buddy = widget; // checked with its up-down
+        } else {
+            EXPECT_EQ(actual, expected) << e.id << " " << e.text;
+        }
+        if (!WidgetText(widget).isEmpty() || e.role == Role::List) {
+            EXPECT_EQ(WidgetText(widget), QString::fromUtf8(e.text)) << e.id;
+            ExpectTextFits(widget, e);
+        }
+    }
+}
+
+TEST_F(CalcWindowTest, CalculatorWindowLayout) {
+    RunCalc([](QDialog* calc) { CheckLayout(calc, kCalcLayout, kCalcTemplate, 663, 400); });
+}
+
+// Opened on its own, with the samples labels, which are longer than the template's.
+TEST_F(CalcWindowTest, SampleLengthDialogLayout) {
+    UseSettings("[TQ]\nSplashOn=1\nSamplesCheck=1\n");
+    RunScript(m_sampleLengthDlg, kSampleLengthTemplateId, [](QDialog* dialog) {
+        CheckLayout(dialog, kSampleLengthLayout, kSampleLengthTemplate, 212, 140);
+        PressKeyIn(dialog, Qt::Key_Escape);
+    });
+}
+
+// Opened from the calculator window in cent-base mode, with that unit note.
+TEST_F(CalcWindowTest, PitchModificationDialogLayout) {
+    RunCalc([](QDialog* calc) {
+        WhenOpen(kPitchModTemplateId, [](QDialog* dialog) {
+            CheckLayout(dialog, kPitchModLayout, kPitchModTemplate, 213, 140);
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        Click(calc, 1044);
+    });
+}
+
+} // namespace
+} // namespace tq::test
