@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
+#include "ui/dialogs/SplashDlg.h"
 #include "ui/framework/DataExchange.h"
 
 #include <cmath>
@@ -200,8 +201,24 @@ void CCalcDlg::OnPaint() {
     window.Post([this] { CheckFirstRunSplash(); });
 }
 
-void CCalcDlg::OnAbout() {}
+void CCalcDlg::OnAbout() {
+    CSplashDlg about;
+    about.m_bAutoClose = 0;
+    about.DoModal();
+}
 
-void CCalcDlg::CheckFirstRunSplash() {}
+// "SplashOn" is read at every paint and not remembered. The splash opens at most once per run,
+// even when the setting can't be written: otherwise every paint after it, the first following
+// at once as the closing splash uncovers the window, would open it again.
+void CCalcDlg::CheckFirstRunSplash() {
+    if (ReadSplashOn() != 0 || m_bSplashShown) {
+        return;
+    }
+    m_bSplashShown = true;
+    CSplashDlg splash;
+    splash.m_bAutoClose = 1;
+    splash.DoModal();
+    WriteSplashOn();
+}
 
 } // namespace tq
