@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,39 @@ TEST_P(CalcToolTipTest, ShowsOverItsControl) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, CalcToolTipTest, ::testing::ValuesIn(kToolTips),
                          RowName<ToolTipCase>);
+
+} // namespace
+} // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// Colours compared within the rounding of the window system's pixel format.
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+// Minimised, the window erases its background and draws its 32 x 32 icon centred: at
+// ((663 - 32 + 1) / 2, (400 - 32 + 1) / 2) = (316, 184). Pixel (16, 24) of the icon, the
+// pendulum rod between wood on either side, lies between two result fields, where nothing else
+// paints.
+TEST_F(CalcWindowTest, MinimisedWindowPaintsItsIconCentred) {
+    const QPoint iconPixel(316 + 16, 184 + 24);
+    const QRgb rod = qRgb(0x3C, 0x3C, 0x3C);
+    RunCalc([&](QDialog* calc) {
+        calc->repaint();
+        const QRgb normal = calc->screen()->grabWindow(calc->winId()).toImage().pixel(iconPixel);
+        EXPECT_FALSE(Near(normal, rod));
+        calc->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([calc] { return calc->isMinimized(); }, 2000));
+        calc->repaint();
+        const QImage shown = calc->screen()->grabWindow(calc->winId()).toImage();
+        EXPECT_TRUE(Near(shown.pixel(iconPixel), rod)) << std::hex << shown.pixel(iconPixel);
+        EXPECT_EQ(shown.pixel(iconPixel + QPoint(0, -24)), normal) << "icon's transparent corner";
+        calc->showNormal();
+    });
+}
 
 } // namespace
 } // namespace tq::test
