@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -32,7 +33,7 @@ protected:
         if (key->key() != Qt::Key_F1 || (key->modifiers() & kHeld) != Qt::NoModifier) {
             return false;
         }
-        const unsigned context = qt::HelpContext();
+        const unsigned context = qt::HelpContext(qobject_cast<QWidget*>(watched));
         if (context != 0) {
             m_host.OnHelp(context);
         }

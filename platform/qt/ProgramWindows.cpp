@@ -88,11 +88,13 @@ TemplateDialog* FrontDialog() {
     return Dialogs().empty() ? nullptr : Dialogs().back();
 }
 
-unsigned HelpContext() {
+unsigned HelpContext(QWidget* keyTarget) {
     if (!Boxes().empty()) {
         return kHelpMessageBase + Boxes().back().helpId;
     }
-    QWidget* start = QApplication::focusWidget();
+    // The key's own target is the window with the focus as the key saw it; the application's
+    // focus may still lag behind a dialog that has just opened.
+    QWidget* start = keyTarget != nullptr ? keyTarget : QApplication::focusWidget();
     if (start == nullptr) {
         start = QApplication::activeWindow();
     }

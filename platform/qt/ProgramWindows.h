@@ -24,7 +24,7 @@ TemplateDialog* FrontDialog();
 // The help context of the window in front: 0x30000 + the string number of the message box
 // open, else 0x20000 + the template number of the first dialog found from the window with the
 // focus up through its owners; 0 when the program shows no window.
-unsigned HelpContext();
+unsigned HelpContext(QWidget* keyTarget);
 
 // Paints in progress; a modal run must not start inside one.
 void EnterPaint();
