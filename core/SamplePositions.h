@@ -15,7 +15,8 @@ struct SamplePositions {
     BOOL m_bUseSamples = 0;      // positions are in samples rather than bytes
     std::string m_strStartLabel; // caption above the start field
     std::string m_strEndLabel;   // caption above the end field
-    std::int32_t m_nFactor = 0;  // bytes per sample, set before each opening
+    // The bit depth, by which positions in samples are multiplied; set before each opening.
+    std::int32_t m_nFactor = 0;
 };
 
 } // namespace tq

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -35,13 +36,21 @@ void MessageBox(std::string_view text, unsigned helpId) {
         std::fprintf(stderr, "%s: %s\n", ApplicationName().c_str(), message.toUtf8().constData());
         return;
     }
+    const QPointer<QWidget> owner = qt::FrontWindow();
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(ApplicationName()), message,
-                    QMessageBox::Ok, qt::FrontWindow());
+                    QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // Its keys and mouse go to the dialog that owns it first, as messages of another window.
     qt::InputRelay::SetOwner(box, qt::FrontDialog());
-    OpenBoxScope open(box, helpId);
-    box.exec();
+    {
+        OpenBoxScope open(box, helpId);
+        box.exec();
+    }
+    // The owner takes the keyboard back, as it does after a dialog: without a window manager
+    // nothing else would hand it the activation.
+    if (owner != nullptr && owner->isVisible()) {
+        owner->activateWindow();
+    }
 }
 
 } // namespace tq

@@ -127,7 +127,7 @@ class CalculatorEndToEnd(unittest.TestCase):
     def test_first_run_shows_splash_once_and_remembers_it(self):
         program = self.start(settings=None)
         splash = wait_for(lambda: [w for w in visible_windows(".*") if w != program.window and
-                                   geometry(w)[2] == dlu_x(252)] or None,
+                                   geometry(w)[2] == dlu_x(252) + 2] or None,  # client area and its border
                           what="the splash window")[0]
         program.click_dlu(100, 80, 10, 10, window=splash)
         wait_for(lambda: "SplashOn=1" in (program.settings_text() or ""), what="SplashOn written")
