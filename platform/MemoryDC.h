@@ -2,14 +2,14 @@
 // no window exists.
 #pragma once
 
-#include "Drawing.h"
+#include "PixelCopyDC.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tq {
 
-class MemoryDC : public CDC {
+class MemoryDC : public PixelCopyDC {
 public:
     // width and height below 0 count as 0.
     MemoryDC(int width, int height, std::uint32_t background);
@@ -18,22 +18,13 @@ public:
     int height() const { return m_nHeight; }
     // 0xAARRGGBB; 0 (transparent, which drawing never leaves) outside the buffer.
     std::uint32_t pixel(int x, int y) const;
-    HPALETTE selectedPalette() const { return m_hPalette; }
-
-    HPALETTE SelectPalette(HPALETTE palette, bool forceBackground) override;
-    // Returns 0: the buffer holds true colour, so no entry needs mapping.
-    unsigned RealizePalette() override;
-    // Copies the picture unscaled with its top-left corner at (xDest, yDest), clipped to the
-    // buffer; returns the picture's height in scan lines, also when all of it is clipped.
-    int StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
-                      int hSrc, std::span<const std::uint8_t> bits, const BITMAPINFO& info,
-                      unsigned usage, std::uint32_t rop) override;
 
 private:
+    void CopyPixels(int x, int y, const DibPixels& picture) override;
+
     int m_nWidth;
     int m_nHeight;
     std::vector<std::uint32_t> m_pixels;
-    HPALETTE m_hPalette = nullptr;
 };
 
 } // namespace tq
