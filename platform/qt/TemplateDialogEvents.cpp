@@ -97,8 +97,12 @@ void TemplateDialog::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        // The thin border a window draws itself is its frame, not its client area: a press
+        // there is no button message for the dialog.
         const QPoint client = pos - m_clientOrigin;
-        m_client.WindowLButtonDown({client.x(), client.y()});
+        if (QRect(QPoint(0, 0), m_clientSize).contains(client)) {
+            m_client.WindowLButtonDown({client.x(), client.y()});
+        }
     } else if (event->button() == Qt::RightButton && HasSystemMenu()) {
         ShowSystemMenu(event->globalPosition().toPoint());
     }

@@ -321,5 +321,30 @@ TEST_F(SplashTest, AboutFromTheSystemMenuStaysUntilDismissed) {
     EXPECT_EQ(m_settings->IniText(), kIniSplashShown) << "About writes no setting";
 }
 
+// A press on the thin border is outside the client area and ends nothing; a press at client
+// point (0, 0) ends the window.
+TEST_F(SplashTest, PressOnTheBorderLeavesTheAboutBoxOpen) {
+    int abouts = 0;
+    bool openAfterBorderPresses = false;
+    RunCalc([&](QDialog* calc) {
+        WhenOpen(kSplashTemplateId, [&](QDialog* about) {
+            ++abouts;
+            ASSERT_TRUE(QTest::qWaitFor(FirstPaintDone, 2000));
+            // (QTest takes the point 0, 0 for the widget's centre.)
+            ClickAt(about, 0, about->height() / 2);
+            ClickAt(about, about->width() / 2, 0);
+            ClickAt(about, about->width() - 1, about->height() - 1);
+            // A window that has ended is gone once its loop returns, and this call with it.
+            QTimer::singleShot(50, about, [&, about] {
+                openAfterBorderPresses = true;
+                ClickAt(about, 1, 1);
+            });
+        });
+        PickAboutFromSystemMenu(calc);
+    });
+    EXPECT_EQ(abouts, 1);
+    EXPECT_TRUE(openAfterBorderPresses);
+}
+
 } // namespace
 } // namespace tq::test
