@@ -181,6 +181,14 @@ bool InputRelay::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (own && kind == MessageKind::KeyDown && message.modifiers == 0) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up ||
+            key == Qt::Key_Left) {
+            const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+            return m_dialog.MoveFocusInGroup(widget, forward);
+        }
+    }
     return false;
 }
 

@@ -61,6 +61,10 @@ public:
     QPoint ToClient(const QPoint& globalPos) const;
     bool HasSystemMenu() const;
     void ShowSystemMenu(const QPoint& globalPos);
+    // An arrow key on a push button or check box: the focus moves to the next (or previous)
+    // control of its group that can take it, wrapping within the group. A label starts a group.
+    // False when `from` is not such a control (fields and lists use the arrows themselves).
+    bool MoveFocusInGroup(QWidget* from, bool forward);
     void SendSysCommand(unsigned command);
     void SendCommand(int id, Notification code);
 

@@ -73,6 +73,42 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool TemplateDialog::MoveFocusInGroup(QWidget* from, bool forward) {
+    const auto isButton = [](ControlKind kind) {
+        return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton ||
+               kind == ControlKind::AutoCheckBox;
+    };
+    const auto at = std::find_if(m_controls.begin(), m_controls.end(),
+                                 [from](const DialogControl& c) { return c.widget == from; });
+    if (at == m_controls.end() || !isButton(at->tmpl->kind)) {
+        return false;
+    }
+    const auto startsGroup = [](const DialogControl& c) {
+        return c.tmpl->kind == ControlKind::Label;
+    };
+    const std::size_t index = static_cast<std::size_t>(at - m_controls.begin());
+    std::size_t first = index;
+    while (first > 0 && !startsGroup(m_controls[first])) {
+        --first;
+    }
+    std::size_t end = index + 1;
+    while (end < m_controls.size() && !startsGroup(m_controls[end])) {
+        ++end;
+    }
+    const std::size_t size = end - first;
+    for (std::size_t step = 1; step < size; ++step) {
+        const std::size_t offset = index - first;
+        const std::size_t next = first + (forward ? offset + step : offset + size - step) % size;
+        QWidget* candidate = m_controls[next].widget;
+        if (candidate->isVisible() && candidate->isEnabled() &&
+            candidate->focusPolicy() != Qt::NoFocus) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
 // Escape.
 void TemplateDialog::reject() {
     SendCommand(IDCANCEL, Notification::Command);

@@ -235,6 +235,39 @@ TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
     EXPECT_EQ(walked, order);
 }
 
+// The arrow keys on a push button or the check box move the focus within its group, a label
+// starting each group: controls that cannot take the focus are passed over, and the group wraps.
+TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
+    struct ArrowRow {
+        const char* name;
+        int tabs; // from the first field
+        Qt::Key key;
+        int expected;
+    };
+    const ArrowRow rows[] = {
+        {"DownOnCalcGoesToClear", 19, Qt::Key_Down, 1009},
+        {"RightOnClearGoesToExit", 20, Qt::Key_Right, 2},
+        {"DownOnExitPassesTheGroupBoxAndWraps", 21, Qt::Key_Down, 1000},
+        {"UpOnCalcPassesTheUpDownControl", 19, Qt::Key_Up, 1041},
+        {"DownOnCentBaseGoesToTheSecondX", 22, Qt::Key_Down, 1044},
+        {"LeftOnCentBaseGoesToTheFirstX", 22, Qt::Key_Left, 1043},
+    };
+    RunCalc([&](QDialog* calc) {
+        for (const ArrowRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            ControlWidget(calc, 1000)->setFocus();
+            for (int i = 0; i < row.tabs; ++i) {
+                PressKeyIn(calc, Qt::Key_Tab);
+            }
+            PressKeyIn(calc, row.key);
+            EXPECT_EQ(FocusedId(calc), row.expected);
+        }
+        // Moving onto the check box and off it again leaves its state alone.
+        EXPECT_EQ(Control<QCheckBox>(calc, 1046)->checkState(), Qt::Checked);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
 // Enter presses the push button that has the focus: on Clear it clears.
 TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
     RunCalc([&](QDialog* calc) {
