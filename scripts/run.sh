@@ -14,7 +14,7 @@ fi
 
 out=$(realpath -m "${1:-tempolar.png}")
 export TQ_SHOT_OUT="$out"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
   set -euo pipefail
   # A settings folder of its own, so the user'"'"'s settings are not touched and no splash covers the window.
   export XDG_CONFIG_HOME=$(mktemp -d)

@@ -57,7 +57,7 @@ def main():
         if "DISPLAY" in os.environ:
             measure("X display", calc, bare, dict(env, QT_QPA_PLATFORM="xcb"), runs)
         elif shutil.which("xvfb-run"):
-            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", sys.executable,
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset", sys.executable,
                             __file__, bin_dir, str(runs), "--x-only"], check=True)
     finally:
         shutil.rmtree(config, ignore_errors=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The whole program in a real X server, driven by real X events (xdotool) as a person would.
 
-Run under xvfb-run with the path of the tq program as the first argument. Each test starts tq with a
+Run under xvfb-run (with -noreset) with the path of the tq program as the first argument. Each test starts tq with a
 settings folder of its own, types and clicks, and reads results back through the clipboard.
 """
 import os
@@ -61,9 +61,13 @@ class Program:
                 f.write(settings)
         env = dict(os.environ, XDG_CONFIG_HOME=self.config.name)
         self.proc = subprocess.Popen([TQ], env=env)
-        self.window = wait_for(lambda: (visible_windows("^Tempolar \\(") or [None])[0],
-                               what="the calculator window")
+        self.window = wait_for(self._calculator_window, what="the calculator window")
         time.sleep(0.3)
+
+    def _calculator_window(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"tq ended with status {self.proc.returncode} before its window showed")
+        return (visible_windows("^Tempolar \\(") or [None])[0]
 
     def settings_text(self):
         try:
