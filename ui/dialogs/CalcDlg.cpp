@@ -89,8 +89,6 @@ void CCalcDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CCalcDlg::OnCommand(int id, Notification code) {
-    // A button click and the default button's Enter reach a dialog with the same code.
-    const Notification clicked = code == Notification::Command ? Notification::Clicked : code;
     static constexpr Handler<CCalcDlg> kHandlers[] = {
         {1003, Notification::Clicked, &CCalcDlg::OnCalc},
         {1009, Notification::Clicked, &CCalcDlg::OnClear},
@@ -98,7 +96,7 @@ void CCalcDlg::OnCommand(int id, Notification code) {
         {1046, Notification::Clicked, &CCalcDlg::OnCentBase},
         {1044, Notification::Clicked, &CCalcDlg::OnPitchMod},
     };
-    if (!Dispatch<CCalcDlg>(*this, kHandlers, id, clicked)) {
+    if (!Dispatch<CCalcDlg>(*this, kHandlers, id, code)) {
         CDialog::OnCommand(id, code);
     }
 }

@@ -23,12 +23,10 @@ void CSampleLengthDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CSampleLengthDlg::OnCommand(int id, Notification code) {
-    // A button click and a keyboard command reach a dialog with the same code.
-    const Notification clicked = code == Notification::Command ? Notification::Clicked : code;
     static constexpr Handler<CSampleLengthDlg> kHandlers[] = {
         {1047, Notification::Clicked, &CSampleLengthDlg::OnUseSamples},
     };
-    if (!Dispatch<CSampleLengthDlg>(*this, kHandlers, id, clicked)) {
+    if (!Dispatch<CSampleLengthDlg>(*this, kHandlers, id, code)) {
         CDialog::OnCommand(id, code);
     }
 }

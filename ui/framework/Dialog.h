@@ -60,6 +60,11 @@ protected:
     };
     template <class D>
     static bool Dispatch(D& dialog, std::span<const Handler<D>> table, int id, Notification code) {
+        // A button's click and a keyboard command for it (Enter on the default button) reach a
+        // dialog with the same code, as the window system gives both.
+        if (code == Notification::Command) {
+            code = Notification::Clicked;
+        }
         for (const Handler<D>& row : table) {
             if (row.id == id && row.code == code) {
                 (dialog.*row.handler)();
