@@ -2,6 +2,7 @@
 
 #include "core/ChoiceLists.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -15,7 +16,7 @@ namespace {
 
 // The pass's constants, all 32-bit floats.
 constexpr float kCentsPerOctave = 1200.0f;
-constexpr float kCentBaseUnitsPerTempoOctave = 1406.25f;
+constexpr float kCentBaseUnitsPerOctave = 1024.0f;
 constexpr float kSecondsPerMinute = 60.0f;
 constexpr float kBeatsPerBar44 = 4.0f;
 constexpr float kBeatsPerBar24 = 2.0f;
@@ -29,7 +30,7 @@ constexpr float kBitsToBytes = 0.125f;
 constexpr float kLfoHzPerBpm = 0.016666668f;
 constexpr float kLfoRatePerBpm = 0.198f;
 constexpr float kLfoRateOffset = 0.974f;
-constexpr float kBeatsPerSample = 0.25f; // a sample counts as one bar of four beats
+constexpr float kSampleBarsPerBeat = 0.25f; // each bar of a sample holds four beats
 constexpr float kOctavesPerCentBaseUnit = 0.0009765625f;
 constexpr float kOctavesPerCent = 0.00083333335f;
 
@@ -86,12 +87,19 @@ std::int32_t MultiplyWrapping(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
+// A sample played target/source times faster sounds log2(target/source) octaves higher.
 void PitchToNewTempo(CalculatorValues& v) {
     if (!IsSet(v.m_fPitchTargetBpm) || !IsSet(v.m_fPitchSourceBpm)) {
         return;
     }
-    const float k = v.m_bCentBase != 0 ? kCentBaseUnitsPerTempoOctave : kCentsPerOctave;
-    v.m_fPitchCents = Store((D(v.m_fPitchTargetBpm) / D(v.m_fPitchSourceBpm) - 1.0) * D(k));
+    // A negative tempo passes the guards but has no pitch; the result keeps its previous value
+    // rather than take a NaN that no later save of the field could read back.
+    const double ratio = D(v.m_fPitchTargetBpm) / D(v.m_fPitchSourceBpm);
+    if (!(ratio > 0.0)) {
+        return;
+    }
+    const float k = v.m_bCentBase != 0 ? kCentBaseUnitsPerOctave : kCentsPerOctave;
+    v.m_fPitchCents = Store(D(k) * std::log2(ratio));
 }
 
 void LengthOfBar(CalculatorValues& v) {
@@ -179,9 +187,9 @@ void BytesToTempo(CalculatorValues& v, const PitchCompensation& pitch) {
     const std::int32_t byteRate =
         MultiplyWrapping(bytesPerChannel, ChannelsFromText(v.m_strSampleChannels));
 
-    // The duration is multiplied by the number of bars (bytes over byte rate per bar).
-    const double length = D(v.m_fSampleBytes) / (static_cast<double>(byteRate) / D(v.m_fBars));
-    const double tempo = D(kSecondsPerMinute) / (length * D(kBeatsPerSample));
+    // L is the length of one bar: the sample's duration shared out over its bars.
+    const double barLength = D(v.m_fSampleBytes) / (static_cast<double>(byteRate) * D(v.m_fBars));
+    const double tempo = D(kSecondsPerMinute) / (barLength * D(kSampleBarsPerBeat));
     v.m_fSampleBpm = Store(tempo);
 
     if (!IsSet(v.m_fPitchComp)) {
@@ -189,10 +197,11 @@ void BytesToTempo(CalculatorValues& v, const PitchCompensation& pitch) {
     }
     const double total = PitchCompensationTotal(v.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents);
     v.m_fPitchComp = Store(total);
-    // The octave fraction uses the total before it was rounded for storing.
+    // The octave fraction uses the total before it was rounded for storing. A sample pitched by
+    // n octaves plays 2^n times as fast.
     const double octaves =
         total * D(v.m_bCentBase != 0 ? kOctavesPerCentBaseUnit : kOctavesPerCent);
-    v.m_fSampleBpm = Store(tempo * octaves + tempo);
+    v.m_fSampleBpm = Store(tempo * std::exp2(octaves));
 }
 
 } // namespace

@@ -15,7 +15,8 @@ struct SamplePositions {
     BOOL m_bUseSamples = 0;      // positions are in samples rather than bytes
     std::string m_strStartLabel; // caption above the start field
     std::string m_strEndLabel;   // caption above the end field
-    // The bit depth, by which positions in samples are multiplied; set before each opening.
+    // Bits per sample frame (bit depth times channels), which turns a span of samples into bits;
+    // set before each opening.
     std::int32_t m_nFactor = 0;
 };
 

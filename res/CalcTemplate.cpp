@@ -90,7 +90,7 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "Bits", 255, 40, 20, 8, 0},
     {0, Label, "Channels", 255, 65, 35, 8, 0},
     {0, Label, "Sample Rate", 255, 90, 45, 8, 0},
-    {0, Label, "Result in Mb", 255, 115, 51, 8, 0},
+    {0, Label, "Result in bytes", 255, 115, 51, 8, 0},
     {1031, Edit, "", 255, 126, 60, 12, kResult},
     {0, Label, "Bpm", 255, 161, 25, 8, 0},
     {0, Label, "LFO Frequency", 255, 185, 60, 8, 0},

@@ -1,13 +1,17 @@
 // The bytes-to-tempo calculator, with and without pitch compensation. Expected floats were
-// computed beforehand from the rule with the byte rate in 32-bit integers and everything else in
-// double, rounded once when stored.
+// computed beforehand in Python, the byte rate B in 32-bit integers and everything else in double,
+// rounded once to float when stored:
+//   f = lambda x: struct.unpack('f', struct.pack('f', x))[0]
+//   m = 60 / (f(bytes) / (B * f(bars)) * 0.25)
+//   f(m)                                                  without compensation
+//   f(m * math.exp2(total * f(0.00083333335)))            cents, total = semitones * 100 + cents
+//   f(m * math.exp2(total * f(0.0009765625)))  cent base, total = semitones * f(85.3333) + units
 #include "core/Calculate.h"
 
 #include "FloatBits.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -67,20 +71,23 @@ TEST_P(BytesToTempo, Result) {
 INSTANTIATE_TEST_SUITE_P(
     Calculate, BytesToTempo,
     ::testing::Values(
-        // Byte rate 11025, 4 seconds, one bar of four beats.
+        // Byte rate 11025, 4 seconds; the bars share them out, each of four beats.
         BytesRow{"OneBar", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 60.0f, 0.0f},
-        BytesRow{"TwoBars", 44100.0f, k8Bits, "Mono", k11025, 2.0f, 0.0f, 0, 0, 0, 30.0f, 0.0f},
-        BytesRow{"HalfBar", 44100.0f, k8Bits, "Mono", k11025, 0.5f, 0.0f, 0, 0, 0, 120.0f, 0.0f},
-        BytesRow{"HundredBars", 44100.0f, k8Bits, "Mono", k11025, 100.0f, 0.0f, 0, 0, 0, 0.6f,
+        BytesRow{"TwoBars", 44100.0f, k8Bits, "Mono", k11025, 2.0f, 0.0f, 0, 0, 0, 120.0f, 0.0f},
+        BytesRow{"ThreeBars", 44100.0f, k8Bits, "Mono", k11025, 3.0f, 0.0f, 0, 0, 0, 180.0f, 0.0f},
+        BytesRow{"FourBars", 44100.0f, k8Bits, "Mono", k11025, 4.0f, 0.0f, 0, 0, 0, 240.0f, 0.0f},
+        BytesRow{"HalfBar", 44100.0f, k8Bits, "Mono", k11025, 0.5f, 0.0f, 0, 0, 0, 30.0f, 0.0f},
+        BytesRow{"HundredBars", 44100.0f, k8Bits, "Mono", k11025, 100.0f, 0.0f, 0, 0, 0, 6000.0f,
                  0.0f},
-        BytesRow{"ZeroBarsIsInfinite", 44100.0f, k8Bits, "Mono", k11025, 0.0f, 0.0f, 0, 0, 0, kInf,
+        // No bars: a bar of infinite length, so no tempo.
+        BytesRow{"ZeroBarsGivesZero", 44100.0f, k8Bits, "Mono", k11025, 0.0f, 0.0f, 0, 0, 0, 0.0f,
                  0.0f},
         // 4 bits at 11025 Hz: 5512 bytes a second per channel, the half byte dropped before the
         // channel count, so stereo is 11024 bytes a second.
         BytesRow{"FourBitStereoDropsHalfByte", 11024.0f, k4Bits, "Stereo", k11025, 1.0f, 0.0f, 0, 0,
                  0, 240.0f, 0.0f},
         BytesRow{"SixteenBitStereo44100ThreeBars", 12345.0f, k16Bits, "Stereo", k44100, 3.0f, 0.0f,
-                 0, 0, 0, 1143.1349f, 0.0f},
+                 0, 0, 0, 10288.214f, 0.0f},
         BytesRow{"NoRateSelectedGivesZero", 44100.0f, k16Bits, "Stereo", -1, 1.0f, 0.0f, 0, 0, 0,
                  0.0f, 0.0f},
         BytesRow{"RateIndexOutOfListGivesZero", 44100.0f, k16Bits, "Stereo", 5, 1.0f, 0.0f, 0, 0, 0,
@@ -92,31 +99,31 @@ INSTANTIATE_TEST_SUITE_P(
         BytesRow{"NonIntegralTempo", 100000.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 26.46f,
                  0.0f},
         BytesRow{"Rate48000", 96000.0f, k8Bits, "Mono", k48000, 1.0f, 0.0f, 0, 0, 0, 120.0f, 0.0f},
-        // Compensation in cents: one octave up doubles the tempo.
+        // Compensation in cents: an octave up doubles the tempo, an octave down halves it.
         BytesRow{"CentsTwelveSemitones", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 12, 0,
                  120.0f, 1200.0f},
         BytesRow{"Cents1200", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 0, 1200, 120.0f,
                  1200.0f},
-        // One octave down: 1200 * 0.00083333335f is a little more than 1.
-        BytesRow{"CentsOctaveDownNearlyZero", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, -12,
-                 0, -1.4528632e-06f, -1200.0f},
-        // Alt (tempo rounded to float before compensating): 3.181499.
-        BytesRow{"CentsUsesUnroundedTempo", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, -11, 1,
-                 3.1814992f, -1099.0f},
+        BytesRow{"CentsOctaveDownHalves", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, -12, 0,
+                 30.0f, -1200.0f},
+        BytesRow{"CentsFifthUp", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 7, 0, 89.89842f,
+                 700.0f},
+        // Alt (tempo rounded to float before compensating): 56.636005.
+        BytesRow{"CentsUsesUnroundedTempo", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 0, 7, 0,
+                 56.63601f, 700.0f},
         // Cent-base: twelve semitones make slightly less than 1024 units.
         BytesRow{"CentBaseTwelveSemitones", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, 12, 0,
-                 119.99998f, 1023.9996f},
+                 119.99996f, 1023.9996f},
         BytesRow{"CentBaseOctaveDown", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, -12, 0,
-                 2.503395e-05f, -1023.9996f},
-        // Alt (fraction from the stored total): 2.2050104; (tempo rounded first): 2.20501.
-        BytesRow{"CentBaseUsesUnroundedTotal", 100000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1,
-                 -11, 0, 2.2050102f, -938.66626f},
-        // Alt: 6.336926 and 6.336927.
-        BytesRow{"CentBaseSemitonesAndUnits", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, -10,
-                 1, 6.3369274f, -852.333f},
-        // Alt: 3.0676029 and 3.0676022.
-        BytesRow{"CentBaseUnroundedTempoAndTotal", 77777.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1,
-                 -11, 7, 3.0676024f, -931.66626f},
+                 30.00001f, -1023.9996f},
+        BytesRow{"CentBaseFifthUp", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, 7, 0,
+                 89.89841f, 597.33307f},
+        // Alt (fraction from the stored total): 20.118963.
+        BytesRow{"CentBaseUsesUnroundedTotal", 70000.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1, -11,
+                 7, 20.118961f, -931.66626f},
+        // Alt (tempo rounded first, or the stored total): 20.023.
+        BytesRow{"CentBaseUnroundedTempoAndTotal", 70003.0f, k8Bits, "Mono", k11025, 1.0f, 1.0f, 1,
+                 -11, 0, 20.022999f, -938.66626f},
         // The compensation is applied only while the stored compensation is set.
         BytesRow{"CompensationZeroNotApplied", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 0.0f, 0, 12,
                  0, 60.0f, 0.0f},
@@ -128,18 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
         BytesRow{"CompensationRecomputedAsZero", 44100.0f, k8Bits, "Mono", k11025, 1.0f, 1200.0f, 0,
                  0, 0, 60.0f, 0.0f}),
     RowName{});
-
-TEST(BytesToTempo, OctaveDownIsWithinMillionthsOfZeroButNotZero) {
-    CalculatorValues values;
-    values.ApplyOpeningValues();
-    values.m_fSampleBytes = 44100.0f;
-    values.m_nSampleBits = k8Bits;
-    values.m_nSampleRate = k11025;
-    values.m_fPitchComp = 1.0f;
-    Calculate(values, PitchCompensation{"", 0, -12});
-    EXPECT_NE(values.m_fSampleBpm, 0.0f);
-    EXPECT_LT(std::fabs(values.m_fSampleBpm), 5e-6f);
-}
 
 // After Clear the compensation keeps its value while the pitch record is back to 0, so the next
 // pass recomputes it as 0 and the tempo is not compensated.

@@ -38,17 +38,57 @@ TEST_P(PitchToNewTempo, Result) {
     EXPECT_TRUE(SameFloat(values.m_fPitchCents, row.cents));
 }
 
+// K * log2(target / source), K = 1200 (cents) or 1024 (cent-base units to the octave), each
+// worked out in Python and rounded once to float:
+//   f = lambda x: struct.unpack('f', struct.pack('f', x))[0]
+//   f(K * math.log2(target / source))
 INSTANTIATE_TEST_SUITE_P(
     Calculate, PitchToNewTempo,
-    ::testing::Values(PitchRow{"Cents120To125", 120.0f, 125.0f, 0, 50.0f},
-                      PitchRow{"CentBase120To125", 120.0f, 125.0f, 1, 58.59375f},
-                      PitchRow{"CentsDoubleTempoIsLinear", 120.0f, 240.0f, 0, 1200.0f},
-                      PitchRow{"CentBaseDoubleTempo", 120.0f, 240.0f, 1, 1406.25f},
-                      PitchRow{"CentBaseFlagTwo", 120.0f, 240.0f, 2, 1406.25f},
-                      PitchRow{"Cents97To133", 97.0f, 133.0f, 0, 445.36084f},
-                      PitchRow{"CentBase97To133", 97.0f, 133.0f, 1, 521.9072f},
-                      PitchRow{"NegativeTargetPasses", 120.0f, -120.0f, 0, -2400.0f}),
+    ::testing::Values(PitchRow{"Cents120To125", 120.0f, 125.0f, 0, 70.672424f},
+                      PitchRow{"CentBase120To125", 120.0f, 125.0f, 1, 60.307137f},
+                      PitchRow{"CentsDoubleTempoIsAnOctave", 120.0f, 240.0f, 0, 1200.0f},
+                      PitchRow{"CentBaseDoubleTempoIsAnOctave", 120.0f, 240.0f, 1, 1024.0f},
+                      PitchRow{"CentBaseFlagTwo", 120.0f, 240.0f, 2, 1024.0f},
+                      // A ratio of 1.5 is a fifth, 702 cents, not the 600 of a tritone.
+                      PitchRow{"CentsFifth", 100.0f, 150.0f, 0, 701.955f},
+                      PitchRow{"CentBaseFifth", 100.0f, 150.0f, 1, 599.0016f},
+                      PitchRow{"CentsSlowerIsLower", 125.0f, 120.0f, 0, -70.672424f},
+                      PitchRow{"CentBaseSlowerIsLower", 125.0f, 120.0f, 1, -60.307137f},
+                      PitchRow{"Cents97To133", 97.0f, 133.0f, 0, 546.44354f},
+                      PitchRow{"CentBase97To133", 97.0f, 133.0f, 1, 466.29846f},
+                      // Both negative: a ratio above 0, the pitch of 125/120.
+                      PitchRow{"BothNegative", -120.0f, -125.0f, 0, 70.672424f}),
     RowName{});
+
+// A tempo ratio that is not above 0 has no pitch: the result on screen stays as it was.
+struct PitchKeptRow {
+    const char* name;
+    float source;
+    float target;
+};
+
+class PitchWithoutRatio : public ::testing::TestWithParam<PitchKeptRow> {};
+
+TEST_P(PitchWithoutRatio, KeepsThePreviousResult) {
+    const PitchKeptRow& row = GetParam();
+    for (const BOOL centBase : {0, 1}) {
+        CalculatorValues values;
+        values.m_fPitchSourceBpm = row.source;
+        values.m_fPitchTargetBpm = row.target;
+        values.m_bCentBase = centBase;
+        values.m_fPitchCents = 12.5f;
+        Calculate(values, PitchCompensation{});
+        EXPECT_TRUE(SameFloat(values.m_fPitchCents, 12.5f)) << "cent base " << centBase;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculate, PitchWithoutRatio,
+                         ::testing::Values(PitchKeptRow{"NegativeTarget", 120.0f, -120.0f},
+                                           PitchKeptRow{"NegativeSource", -120.0f, 125.0f},
+                                           PitchKeptRow{"InfinityOverInfinity", kInf, kInf},
+                                           PitchKeptRow{"NaNTargetFailsTheGuard", 120.0f,
+                                                        std::numeric_limits<float>::quiet_NaN()}),
+                         RowName{});
 
 struct BarRow {
     const char* name;

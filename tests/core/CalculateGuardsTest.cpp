@@ -193,11 +193,11 @@ TEST(CalculateGuards, SourceTempoZeroKeepsPreviousPitchResult) {
     values.m_fPitchSourceBpm = 120.0f;
     values.m_fPitchTargetBpm = 125.0f;
     Calculate(values, PitchCompensation{});
-    ASSERT_TRUE(test::SameFloat(values.m_fPitchCents, 50.0f));
+    ASSERT_TRUE(test::SameFloat(values.m_fPitchCents, 70.672424f));
     values.m_fPitchSourceBpm = 0.0f;
     values.m_fPitchTargetBpm = 240.0f;
     Calculate(values, PitchCompensation{});
-    EXPECT_TRUE(test::SameFloat(values.m_fPitchCents, 50.0f));
+    EXPECT_TRUE(test::SameFloat(values.m_fPitchCents, 70.672424f));
 }
 
 // Tempo 0 leaves both LFO results as they were.

@@ -144,8 +144,9 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
-        # The window opens in cent-base mode when no choice was stored.
-        self.assertEqual(program.field_text(*PITCH_RESULT), "58.5938")
+        # The window opens in cent-base mode when no choice was stored:
+        # '%.6g' % (1024 * math.log2(125 / 120)), 1024 units to the octave.
+        self.assertEqual(program.field_text(*PITCH_RESULT), "60.3071")
         before = program.settings_text()
         program.click_dlu(*SOURCE_BPM)
         program.keys("Escape")
@@ -161,7 +162,8 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
-        self.assertEqual(program.field_text(*PITCH_RESULT), "50")
+        # '%.6g' % (1200 * math.log2(125 / 120))
+        self.assertEqual(program.field_text(*PITCH_RESULT), "70.6724")
 
     def test_delay_times_and_exit_with_alt_x(self):
         program = self.start()

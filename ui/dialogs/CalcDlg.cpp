@@ -1,6 +1,7 @@
 #include "ui/dialogs/CalcDlg.h"
 
 #include "core/Calculate.h"
+#include "core/ChoiceLists.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
@@ -12,22 +13,38 @@
 #include "ui/framework/DataExchange.h"
 
 #include <cmath>
+#include <string>
 
 namespace tq {
 
 namespace {
 
-// The Sample length dialog's factor: the bit depth of the bytes-to-tempo choice itself (not
-// bytes per sample); "4" and no selection both give 4.
-std::int32_t FactorFromBitsIndex(std::int32_t index) {
-    switch (index) {
+// The Sample length dialog's factor: bits per sample frame. The bit depth of the bytes-to-tempo
+// choice ("4" and no selection both give 4) times its channel count.
+std::int32_t FactorFromChoices(std::int32_t bitsIndex, const std::string& channels) {
+    std::int32_t bits = 4;
+    switch (bitsIndex) {
     case 0:
-        return 16;
+        bits = 16;
+        break;
     case 1:
-        return 8;
+        bits = 8;
+        break;
     default:
-        return 4;
+        break;
     }
+    return bits * ChannelsFromText(channels);
+}
+
+// The sample's length in bytes from the dialog's positions, which stay in the unit the user
+// entered them in.
+float SampleLengthInBytes(const SamplePositions& positions) {
+    const float span = positions.m_fEnd - positions.m_fStart;
+    if (positions.m_bUseSamples == 0) {
+        return span;
+    }
+    return static_cast<float>(static_cast<double>(span) * static_cast<double>(positions.m_nFactor) /
+                              8.0);
 }
 
 // The Pitch modification dialog's note on the unit, by mode.
@@ -156,13 +173,15 @@ void CCalcDlg::OnCentBase() {
     WriteCentCheck(m_values.m_bCentBase);
 }
 
+// Only OK hands a length over: after Cancel the field keeps what it held, typed or not.
 void CCalcDlg::OnSampleLength() {
     UpdateData(true);
     SamplePositions& positions = m_sampleLengthDlg.Values();
-    positions.m_nFactor = FactorFromBitsIndex(m_values.m_nSampleBits);
-    m_sampleLengthDlg.DoModal();
-    const float length = positions.m_fEnd - positions.m_fStart;
-    m_values.m_fSampleBytes = (std::isnan(length) || length < 0.0f) ? 0.0f : length;
+    positions.m_nFactor = FactorFromChoices(m_values.m_nSampleBits, m_values.m_strSampleChannels);
+    if (m_sampleLengthDlg.DoModal() == IDOK) {
+        const float length = SampleLengthInBytes(positions);
+        m_values.m_fSampleBytes = (std::isnan(length) || length < 0.0f) ? 0.0f : length;
+    }
     UpdateData(false);
 }
 

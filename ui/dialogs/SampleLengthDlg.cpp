@@ -52,18 +52,6 @@ void CSampleLengthDlg::OnUseSamples() {
     UpdateData(false);
 }
 
-// Positions typed in samples become byte positions in place; the framework's OK saves once more.
-void CSampleLengthDlg::OnOK() {
-    UpdateData(true);
-    if (m_values.m_bUseSamples != 0) {
-        const double factor = m_values.m_nFactor;
-        m_values.m_fStart = static_cast<float>(static_cast<double>(m_values.m_fStart) * factor);
-        m_values.m_fEnd = static_cast<float>(static_cast<double>(m_values.m_fEnd) * factor);
-    }
-    UpdateData(false);
-    CDialog::OnOK();
-}
-
 void CSampleLengthDlg::SetLabels() {
     const bool samples = m_values.m_bUseSamples != 0;
     m_values.m_strStartLabel = samples ? kStartLabelSamples : kStartLabelBytes;

@@ -1,6 +1,7 @@
 // The Sample length dialog (template 132): start and end positions of a sample, in bytes or in
 // samples, whose difference becomes the calculator's sample length. One object lives for the
-// whole run, so its record keeps its (converted) positions between openings.
+// whole run, so its record keeps its positions, as entered, between openings. OK is the
+// framework's: a position that can't be read shows one message and keeps the dialog open.
 #pragma once
 
 #include "core/SamplePositions.h"
@@ -20,7 +21,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
     void OnCommand(int id, Notification code) override;
 
 private:

@@ -82,7 +82,7 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
         Type(calc, 1001, "125");
         Type(calc, 1010, "120");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "58.5938");
+        ASSERT_EQ(Text(calc, 1002), "60.3071");
 
         Type(calc, 1000, "abc");
         Type(calc, 1001, "130");
@@ -92,7 +92,7 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
 
         EXPECT_EQ(Text(calc, 1000), "120");
         EXPECT_EQ(Text(calc, 1001), "125");
-        EXPECT_EQ(Text(calc, 1002), "58.5938");
+        EXPECT_EQ(Text(calc, 1002), "60.3071");
         EXPECT_EQ(Text(calc, 1016), "0");
         EXPECT_EQ(Text(calc, 1010), "120");
         EXPECT_EQ(Text(calc, 1011), "500");
@@ -109,10 +109,10 @@ TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
         Type(calc, 1000, "120");
         Type(calc, 1001, "125");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "58.5938");
+        ASSERT_EQ(Text(calc, 1002), "60.3071");
         Type(calc, 1000, "0");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1002), "58.5938");
+        EXPECT_EQ(Text(calc, 1002), "60.3071");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -175,11 +175,11 @@ TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
         Type(calc, 1000, "120");
         Type(calc, 1001, "125");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "58.5938");
+        ASSERT_EQ(Text(calc, 1002), "60.3071");
         Click(calc, 1046);
-        EXPECT_EQ(Text(calc, 1002), "58.5938");
+        EXPECT_EQ(Text(calc, 1002), "60.3071");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1002), "50");
+        EXPECT_EQ(Text(calc, 1002), "70.6724");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -195,7 +195,7 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
         ASSERT_EQ(Text(calc, 1041), "0");
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, 1041), "0");
-        EXPECT_EQ(Text(calc, 1040), "1.#INF") << "no bars: an infinite tempo";
+        EXPECT_EQ(Text(calc, 1040), "0") << "no bars: bars of endless length, no tempo";
         EXPECT_EQ(FocusedId(calc), 1041);
         ClickAt(upDown, upDown->width() / 2, 2); // the up arrow
         EXPECT_EQ(Text(calc, 1041), "1");

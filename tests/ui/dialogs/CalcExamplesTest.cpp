@@ -28,12 +28,30 @@ struct CalcExample {
 constexpr bool kType = false;
 constexpr bool kChoose = true;
 
+// Pitch results: '%.6g' % (K * math.log2(target / source)), K = 1200 cents or 1024 cent-base
+// units to the octave.
 const CalcExample kExamples[] = {
-    {"PitchInCents", kIniCents, {{1000, "120", kType}, {1001, "125", kType}}, {{1002, "50"}}},
+    {"PitchInCents", kIniCents, {{1000, "120", kType}, {1001, "125", kType}}, {{1002, "70.6724"}}},
     {"PitchInCentBase",
      kIniSplashShown,
      {{1000, "120", kType}, {1001, "125", kType}},
-     {{1002, "58.5938"}}},
+     {{1002, "60.3071"}}},
+    {"PitchOctaveInCents",
+     kIniCents,
+     {{1000, "120", kType}, {1001, "240", kType}},
+     {{1002, "1200"}}},
+    {"PitchOctaveInCentBase",
+     kIniSplashShown,
+     {{1000, "120", kType}, {1001, "240", kType}},
+     {{1002, "1024"}}},
+    {"PitchFifthInCents",
+     kIniCents,
+     {{1000, "100", kType}, {1001, "150", kType}},
+     {{1002, "701.955"}}},
+    {"PitchSlowerInCents",
+     kIniCents,
+     {{1000, "125", kType}, {1001, "120", kType}},
+     {{1002, "-70.6724"}}},
     {"BarOfFourFour", kIniSplashShown, {{1004, "120", kType}}, {{1006, "2"}}},
     {"BarOfTwoFour",
      kIniSplashShown,
@@ -77,10 +95,19 @@ const CalcExample kExamples[] = {
       {1038, "Mono", kChoose},
       {1039, "11025", kChoose}},
      {{1040, "60"}}},
+    // The bars share the sample's 4 seconds out: '%g' % (60 / (44100 / (11025 * bars) * 0.25)).
     {"BytesToTempoTwoBars",
      kIniSplashShown,
      {{1036, "44100", kType}, {1037, "8", kChoose}, {1039, "11025", kChoose}, {1041, "2", kType}},
-     {{1040, "30"}}},
+     {{1040, "120"}}},
+    {"BytesToTempoThreeBars",
+     kIniSplashShown,
+     {{1036, "44100", kType}, {1037, "8", kChoose}, {1039, "11025", kChoose}, {1041, "3", kType}},
+     {{1040, "180"}}},
+    {"BytesToTempoFourBars",
+     kIniSplashShown,
+     {{1036, "44100", kType}, {1037, "8", kChoose}, {1039, "11025", kChoose}, {1041, "4", kType}},
+     {{1040, "240"}}},
 };
 
 class CalcExampleTest : public CalcWindowTest, public ::testing::WithParamInterface<CalcExample> {};

@@ -118,7 +118,7 @@ const Expected kCalcLayout[] = {
     {0, Role::Text, "Bits", 255, 40, 20, 8, false},
     {0, Role::Text, "Channels", 255, 65, 35, 8, false},
     {0, Role::Text, "Sample Rate", 255, 90, 45, 8, false},
-    {0, Role::Text, "Result in Mb", 255, 115, 51, 8, false},
+    {0, Role::Text, "Result in bytes", 255, 115, 51, 8, false},
     {1031, Role::Result, "", 255, 126, 60, 12, false},
     {0, Role::Text, "Bpm", 255, 161, 25, 8, false},
     {0, Role::Text, "LFO Frequency", 255, 185, 60, 8, false},

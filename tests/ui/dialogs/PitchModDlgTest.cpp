@@ -40,17 +40,23 @@ struct PitchCase {
     friend void PrintTo(const PitchCase& row, std::ostream* out) { *out << row.name; }
 };
 
+// The tempos: 60 bpm times 2 to the octaves of the compensation, shown with six digits:
+//   f = lambda x: struct.unpack('f', struct.pack('f', x))[0]
+//   '%.6g' % f(60 * math.exp2(total * f(0.00083333335)))   cents
+//   '%.6g' % f(60 * math.exp2(total * f(0.0009765625)))    cent base
 const PitchCase kPitchCases[] = {
-    {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "70"},
+    {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "67.3477"},
     // 2 x the float 85.3333 (85.33329772949219), rounded to a float.
     {"TwoSemitonesInCentBase", kIniSplashShown, "2", "0", kNoteCentBase,
-     static_cast<float>(2 * 85.33329772949219), "70"},
+     static_cast<float>(2 * 85.33329772949219), "67.3477"},
     {"OctaveUpInCents", kIniCents, "12", "0", kNoteCents, 1200.0f, "120"},
-    // One octave down gives a tiny negative tempo, not 0.
-    {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "-1.45286e-006"},
-    {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "62.5"},
+    // An octave down plays at half the tempo.
+    {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "30"},
+    {"OctaveDownInCentBase", kIniSplashShown, "-12", "0", kNoteCentBase,
+     static_cast<float>(-12 * 85.33329772949219), "30"},
+    {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "61.7581"},
     {"SemitoneAndUnitsInCentBase", kIniSplashShown, "1", "10", kNoteCentBase,
-     static_cast<float>(85.33329772949219 + 10), "65.5859"},
+     static_cast<float>(85.33329772949219 + 10), "63.9995"},
 };
 
 class PitchModTest : public CalcWindowTest, public ::testing::WithParamInterface<PitchCase> {};

@@ -1,5 +1,6 @@
 // The Sample length dialog opened from the calculator window's "X" button: positions in bytes or
-// samples, the factor from the bit depth, the "Use samples" box and its setting, OK and Cancel.
+// samples, the factor from the bit depth and channels, the "Use samples" box and its setting, OK
+// and Cancel.
 #include "CalcWindowFixture.h"
 
 #include <QCheckBox>
@@ -22,7 +23,8 @@ void OpenSampleLength(QDialog* calc, std::function<void(QDialog*)> step) {
 struct PositionsCase {
     const char* name;
     const char* ini;
-    const char* bits; // the bytes-to-tempo bit depth chosen first
+    const char* bits;     // the bytes-to-tempo bit depth chosen first
+    const char* channels; // and its channel count
     const char* start;
     const char* end;
     const char* startLabel;
@@ -34,20 +36,32 @@ struct PositionsCase {
     friend void PrintTo(const PositionsCase& row, std::ostream* out) { *out << row.name; }
 };
 
+// In samples mode the length is the span times the bits of a sample frame, in bytes:
+//   '%g' % ((end - start) * bits * channels / 8)
+// The record keeps the positions as entered.
 const PositionsCase kPositionsCases[] = {
-    {"Bytes", kIniSplashShown, "16", "1000", "3000", "Starttime in bytes", "Endtime in bytes",
-     false, "2000", 1000.0f, 3000.0f},
-    {"SamplesOfSixteenBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "16", "10", "20",
-     "Starttime in samples", "Endtime in samples", true, "160", 160.0f, 320.0f},
-    {"SamplesOfEightBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "8", "10", "20",
-     "Starttime in samples", "Endtime in samples", true, "80", 80.0f, 160.0f},
-    {"SamplesOfFourBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "10", "20",
-     "Starttime in samples", "Endtime in samples", true, "40", 40.0f, 80.0f},
-    {"StartAboveEnd", kIniSplashShown, "16", "3000", "1000", "Starttime in bytes",
+    {"Bytes", kIniSplashShown, "16", "Mono", "1000", "3000", "Starttime in bytes",
+     "Endtime in bytes", false, "2000", 1000.0f, 3000.0f},
+    {"BytesIgnoreTheFormat", kIniSplashShown, "8", "Stereo", "1000", "3000", "Starttime in bytes",
+     "Endtime in bytes", false, "2000", 1000.0f, 3000.0f},
+    {"SamplesOfSixteenBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "16", "Mono", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "20", 10.0f, 20.0f},
+    {"SamplesOfSixteenBitsStereo", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "16", "Stereo", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "40", 10.0f, 20.0f},
+    {"SamplesOfEightBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "8", "Mono", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "10", 10.0f, 20.0f},
+    {"SamplesOfFourBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "Mono", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "5", 10.0f, 20.0f},
+    // Half a byte is kept: 3 samples of 4 bits.
+    {"SamplesOfFourBitsHalfByte", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "Mono", "10", "13",
+     "Starttime in samples", "Endtime in samples", true, "1.5", 10.0f, 13.0f},
+    {"StartAboveEnd", kIniSplashShown, "16", "Mono", "3000", "1000", "Starttime in bytes",
      "Endtime in bytes", false, "0", 3000.0f, 1000.0f},
+    {"StartAboveEndInSamples", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "16", "Stereo", "30", "10",
+     "Starttime in samples", "Endtime in samples", true, "0", 30.0f, 10.0f},
     // The labels follow the stored 5, but the box's load turns the record's 5 into 0.
-    {"SamplesCheckFiveCountsAsBytes", "[TQ]\nSplashOn=1\nSamplesCheck=5\n", "16", "10", "20",
-     "Starttime in samples", "Endtime in samples", false, "10", 10.0f, 20.0f},
+    {"SamplesCheckFiveCountsAsBytes", "[TQ]\nSplashOn=1\nSamplesCheck=5\n", "16", "Stereo", "10",
+     "20", "Starttime in samples", "Endtime in samples", false, "10", 10.0f, 20.0f},
 };
 
 class SampleLengthPositionsTest : public CalcWindowTest,
@@ -58,6 +72,7 @@ TEST_P(SampleLengthPositionsTest, OkSetsTheSampleLength) {
     UseSettings(row.ini);
     RunCalc([&](QDialog* calc) {
         Choose(calc, 1037, row.bits);
+        Choose(calc, 1038, row.channels);
         OpenSampleLength(calc, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle().toStdString(), "Sample length");
             EXPECT_EQ(Text(dialog, 1049).toStdString(), row.startLabel);
@@ -82,23 +97,24 @@ TEST_P(SampleLengthPositionsTest, OkSetsTheSampleLength) {
 INSTANTIATE_TEST_SUITE_P(Positions, SampleLengthPositionsTest, ::testing::ValuesIn(kPositionsCases),
                          RowName<PositionsCase>);
 
-// The positions are converted in place: the next opening shows them in bytes, and OK with
-// "Use samples" ticked multiplies them again.
-TEST_F(CalcWindowTest, SampleLengthOkTwiceMultipliesTwice) {
+// The positions keep the unit the labels show: the next opening shows them as entered, and OK
+// again gives the same length.
+TEST_F(CalcWindowTest, SampleLengthOkTwiceGivesTheSameLength) {
     UseSettings("[TQ]\nSplashOn=1\nSamplesCheck=1\n");
     RunCalc([&](QDialog* calc) {
+        Choose(calc, 1038, "Stereo");
         OpenSampleLength(calc, [](QDialog* dialog) {
             Type(dialog, 1044, "10");
             Type(dialog, 1045, "20");
             Click(dialog, 1);
         });
-        ASSERT_EQ(Text(calc, 1036), "160");
+        ASSERT_EQ(Text(calc, 1036), "40");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1044), "160");
-            EXPECT_EQ(Text(dialog, 1045), "320");
+            EXPECT_EQ(Text(dialog, 1044), "10");
+            EXPECT_EQ(Text(dialog, 1045), "20");
             Click(dialog, 1);
         });
-        EXPECT_EQ(Text(calc, 1036), "2560");
+        EXPECT_EQ(Text(calc, 1036), "40");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -124,7 +140,8 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesSwitchesLabelsAndStoresTheMode) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// Cancel saves nothing, but the click before it did: the typed positions stay.
+// Cancel saves nothing, but the click before it did: the typed positions stay in the record for
+// the next opening, while the calculator takes no length from a cancelled dialog.
 TEST_F(CalcWindowTest, SampleLengthCancelAfterUseSamplesKeepsTheTypedPositions) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
@@ -133,7 +150,28 @@ TEST_F(CalcWindowTest, SampleLengthCancelAfterUseSamplesKeepsTheTypedPositions) 
             Click(dialog, 1047);
             Click(dialog, 2);
         });
-        EXPECT_EQ(Text(calc, 1036), "2");
+        EXPECT_EQ(Text(calc, 1036), "0");
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            EXPECT_EQ(Text(dialog, 1044), "5");
+            EXPECT_EQ(Text(dialog, 1045), "7");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A length typed into the calculator survives a cancelled dialog, whatever its positions hold.
+TEST_F(CalcWindowTest, SampleLengthCancelKeepsATypedLength) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1036, "5000");
+        OpenSampleLength(calc, [](QDialog* dialog) { Click(dialog, 2); });
+        EXPECT_EQ(Text(calc, 1036), "5000");
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Type(dialog, 1044, "1000");
+            Type(dialog, 1045, "3000");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(Text(calc, 1036), "5000");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -172,21 +210,59 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesWithAnEmptyFieldIsUndone) {
     EXPECT_EQ(m_settings->IniText(), "[TQ]\nSplashOn=1\nSamplesCheck=0\n");
 }
 
-// OK with an empty field: the first save fails, the load restores the field, the framework's
-// save then succeeds and the dialog closes with the previous positions.
-TEST_F(CalcWindowTest, SampleLengthOkWithAnEmptyFieldClosesWithThePreviousPositions) {
+// OK with a field that can't be read: one message, and the dialog stays open on that field with
+// nothing taken; OK after mending it closes with the new positions.
+struct UnreadableOkCase {
+    const char* name;
+    int emptyField;
+    friend void PrintTo(const UnreadableOkCase& row, std::ostream* out) { *out << row.name; }
+};
+const UnreadableOkCase kUnreadableOkCases[] = {{"EmptyStart", 1044}, {"EmptyEnd", 1045}};
+
+class SampleLengthUnreadableOkTest : public CalcWindowTest,
+                                     public ::testing::WithParamInterface<UnreadableOkCase> {};
+
+TEST_P(SampleLengthUnreadableOkTest, ShowsOneMessageAndStaysOpen) {
+    const int emptyField = GetParam().emptyField;
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
             Type(dialog, 1044, "1000");
             Type(dialog, 1045, "3000");
             Click(dialog, 1);
         });
-        OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "");
+        ASSERT_EQ(Text(calc, 1036), "2000");
+        OpenSampleLength(calc, [&](QDialog* dialog) {
+            Type(dialog, 1044, "500");
             Type(dialog, 1045, "8000");
+            Type(dialog, emptyField, "");
+            PressKeyIn(dialog, Qt::Key_Return);
+            EXPECT_EQ(ActiveDialog(kSampleLengthTemplateId), dialog) << "still open";
+            EXPECT_EQ(FocusedId(dialog), emptyField);
+            EXPECT_EQ(Text(dialog, emptyField), "") << "no load put an old value back";
+            EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+            Type(dialog, emptyField, emptyField == 1044 ? "500" : "8000");
             PressKeyIn(dialog, Qt::Key_Return);
         });
-        EXPECT_EQ(Text(calc, 1036), "2000");
+        EXPECT_EQ(Text(calc, 1036), "7500");
+    });
+    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLength, SampleLengthUnreadableOkTest,
+                         ::testing::ValuesIn(kUnreadableOkCases), RowName<UnreadableOkCase>);
+
+// The faulty field's text is selected, so typing replaces it.
+TEST_F(CalcWindowTest, SampleLengthUnreadableOkSelectsTheFaultyField) {
+    RunCalc([&](QDialog* calc) {
+        OpenSampleLength(calc, [](QDialog* dialog) {
+            Control<QLineEdit>(dialog, 1045)->setText("12x");
+            Click(dialog, 1);
+            EXPECT_EQ(ActiveDialog(kSampleLengthTemplateId), dialog) << "still open";
+            EXPECT_EQ(FocusedId(dialog), 1045);
+            EXPECT_EQ(Control<QLineEdit>(dialog, 1045)->selectedText(), "12x");
+            PressKeyIn(dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(Text(calc, 1036), "0");
     });
     EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
 }
