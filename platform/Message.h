@@ -4,6 +4,8 @@
 
 #include "Geometry.h"
 
+#include <cstdint>
+
 namespace tq {
 
 enum class MessageKind {
@@ -25,7 +27,7 @@ inline constexpr unsigned Alt = 1u << 2;
 } // namespace mk
 
 // Key codes the system looks at; other keys arrive as Key::Other.
-enum class Key { Other, F1, Enter, Escape, Tab, Up, Down, Space, F4 };
+enum class Key { Other, F1, Enter, Escape, Tab, Up, Down, Space, F4, T };
 
 struct Message {
     MessageKind kind = MessageKind::Other;
@@ -37,6 +39,10 @@ struct Message {
     unsigned modifiers = 0;
     Point pos;       // in the dialog's client coordinates
     Point globalPos; // in screen coordinates
+    // When the event happened, in milliseconds of the window system's clock (not when it is
+    // handled): what a timing such as tap tempo must use. Only differences mean anything.
+    std::uint64_t time = 0;
+    bool autoRepeat = false; // a key press the keyboard repeats while the key is held
 };
 
 // Why a command reaches a dialog.

@@ -1,5 +1,5 @@
 // Numbers of the program's resources: dialog templates, strings, the icon, and the system-menu
-// command the calculator window adds.
+// commands the calculator window adds.
 #pragma once
 
 namespace tq {
@@ -10,8 +10,12 @@ inline constexpr int IDD_CALC = 102;          // the calculator window
 inline constexpr int IDR_MAINFRAME = 128;     // the program's icon
 inline constexpr int IDD_SAMPLELENGTH = 132;  // Sample length dialog
 inline constexpr int IDD_PITCHMOD = 133;      // Pitch modification dialog
+inline constexpr int IDD_TAPTEMPO = 134;      // Tap tempo dialog
+inline constexpr unsigned IDS_TAPTEMPO = 110; // text of the Tap tempo entry of the system menu
 
-// The About entry's command; the window system keeps the low four bits of a command for itself.
+// Commands of the calculator window's own system-menu entries; the window system keeps the low
+// four bits of a command for itself.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+inline constexpr unsigned IDM_TAPTEMPO = 0x0030;
 
 } // namespace tq

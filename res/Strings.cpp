@@ -13,6 +13,7 @@ struct StringResource {
 
 constexpr StringResource kStringTable[] = {
     {IDS_ABOUTBOX, "&About TQ..."},
+    {IDS_TAPTEMPO, "&Tap tempo..."},
 };
 
 } // namespace

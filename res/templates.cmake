@@ -3,6 +3,7 @@ add_library(tq_res STATIC
   CalcTemplate.cpp
   SideTemplates.cpp
   SplashTemplate.cpp
+  TapTempoTemplate.cpp
   Strings.cpp
   CalcIcon.cpp)
 target_include_directories(tq_res PUBLIC ${PROJECT_SOURCE_DIR})

@@ -64,6 +64,8 @@ Key KeyOf(int qtKey) {
         return Key::Space;
     case Qt::Key_F4:
         return Key::F4;
+    case Qt::Key_T:
+        return Key::T;
     default:
         return Key::Other;
     }
@@ -152,11 +154,15 @@ bool InputRelay::eventFilter(QObject* watched, QEvent* event) {
     message.kind = kind;
     message.control = own ? m_dialog.ControlIdOf(widget) : 0;
     message.ownWindow = own;
+    if (event->isInputEvent()) {
+        message.time = static_cast<const QInputEvent*>(event)->timestamp();
+    }
     QPoint global = QCursor::pos();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         message.key = KeyOf(key->key());
         message.modifiers = ModifiersOf(key->modifiers());
+        message.autoRepeat = key->isAutoRepeat();
     } else if (kind != MessageKind::MouseLeave) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         global = mouse->globalPosition().toPoint();

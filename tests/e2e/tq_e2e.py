@@ -186,6 +186,33 @@ class CalculatorEndToEnd(unittest.TestCase):
         wait_for(lambda: dialog not in visible_windows("^Sample length$"), what="the dialog to close")
         self.assertEqual(program.field_text(*SAMPLE_BYTES), "2000")
 
+    def test_tap_tempo_with_space_fills_the_delay_tempo(self):
+        program = self.start()
+        program.click_dlu(*DELAY_BPM)
+        program.keys("ctrl+t")
+        dialog = wait_for(lambda: (visible_windows("^Tap tempo$") or [None])[0],
+                          what="the Tap tempo dialog")
+        time.sleep(0.3)
+        # The X server stamps each press and the dialog times taps by those stamps. One xdotool
+        # reads the presses from its input, each sent on a fixed schedule: "key --delay 500"
+        # would add every key's own run time to the 500 ms (some 4 ms a press under load, a
+        # whole bpm at 120), and a new xdotool for every press starts too unevenly.
+        xdotool = subprocess.Popen(["xdotool", "-"], stdin=subprocess.PIPE, text=True)
+        start = time.monotonic() + 0.2
+        for i in range(8):
+            time.sleep(max(0.0, start + 0.5 * i - time.monotonic()))
+            xdotool.stdin.write("key --delay 0 space\n")
+            xdotool.stdin.flush()
+        xdotool.stdin.close()
+        self.assertEqual(xdotool.wait(timeout=30), 0)
+        program.keys("Tab", "Return")  # Tab from Tap to OK
+        wait_for(lambda: dialog not in visible_windows("^Tap tempo$"), what="the dialog to close")
+        bpm = float(program.field_text(*DELAY_BPM))
+        self.assertAlmostEqual(bpm, 120.0, delta=1.0)
+        # OK ran Calc: a quarter note lasts 60000 / bpm milliseconds.
+        quarter = float(program.field_text(*DELAY_QUARTER))
+        self.assertAlmostEqual(quarter, 60000.0 / bpm, delta=0.01)
+
     def test_bad_number_shows_message_box_answered_with_enter(self):
         program = self.start()
         program.click_dlu(*SOURCE_BPM)

@@ -10,7 +10,9 @@
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
 #include "ui/dialogs/SplashDlg.h"
+#include "ui/dialogs/TapTempoDlg.h"
 #include "ui/framework/DataExchange.h"
+#include "ui/text/NumberText.h"
 
 #include <cmath>
 #include <string>
@@ -45,6 +47,20 @@ float SampleLengthInBytes(const SamplePositions& positions) {
     }
     return static_cast<float>(static_cast<double>(span) * static_cast<double>(positions.m_nFactor) /
                               8.0);
+}
+
+// The tempo inputs a tapped tempo can go to: the one with the focus when tapping starts, else
+// the delay calculator's.
+constexpr int kTempoInputs[] = {1000, 1001, 1016, 1017, 1004, 1010, 1034};
+constexpr int kDefaultTempoInput = 1010;
+
+int TempoInputFor(int focused) {
+    for (const int id : kTempoInputs) {
+        if (id == focused) {
+            return id;
+        }
+    }
+    return kDefaultTempoInput;
 }
 
 // The Pitch modification dialog's note on the unit, by mode.
@@ -122,6 +138,12 @@ bool CCalcDlg::OnInitDialog() {
     CDialog::OnInitDialog(); // fills the lists and loads the construction values
     DialogWindow& window = *Window();
 
+    // The program's own entries go before the About entry, which stays last.
+    const std::string_view tapTempo = LoadResourceString(IDS_TAPTEMPO);
+    if (!tapTempo.empty()) {
+        window.AppendSystemMenuSeparator();
+        window.AppendSystemMenuItem(IDM_TAPTEMPO, tapTempo);
+    }
     const std::string_view about = LoadResourceString(IDS_ABOUTBOX);
     if (!about.empty()) {
         window.AppendSystemMenuSeparator();
@@ -145,9 +167,16 @@ bool CCalcDlg::OnInitDialog() {
     return true; // focus on the first tab stop, the source tempo
 }
 
-// The tool-tips see the mouse only through this relay.
+// The tool-tips see the mouse only through this relay. Ctrl+T is the Tap tempo dialog's key.
 bool CCalcDlg::PreTranslateMessage(const Message& message) {
     m_toolTip.RelayEvent(message);
+    if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::T &&
+        message.modifiers == mk::Control) {
+        if (!message.autoRepeat) {
+            OnTapTempo();
+        }
+        return true;
+    }
     return CDialog::PreTranslateMessage(message);
 }
 
@@ -198,6 +227,8 @@ void CCalcDlg::OnPitchMod() {
 void CCalcDlg::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0u) == IDM_ABOUTBOX) {
         OnAbout();
+    } else if ((command & 0xFFF0u) == IDM_TAPTEMPO) {
+        OnTapTempo();
     } else {
         CDialog::OnSysCommand(command);
     }
@@ -222,6 +253,19 @@ void CCalcDlg::OnAbout() {
     CSplashDlg about;
     about.m_bAutoClose = 0;
     about.DoModal();
+}
+
+// The tempo goes into the field as text, as if typed, and Calc reads it with every other field:
+// nothing the user typed elsewhere is lost, and Cancel (or OK before two taps) leaves the window
+// exactly as it was.
+void CCalcDlg::OnTapTempo() {
+    const int target = TempoInputFor(Window()->FocusedControl());
+    CTapTempoDlg tapTempo;
+    if (tapTempo.DoModal() != IDOK || !tapTempo.Tempo().has_value()) {
+        return;
+    }
+    Window()->SetText(target, FloatToFieldText(*tapTempo.Tempo()));
+    OnCalc();
 }
 
 // "SplashOn" is read at every paint and not remembered. The splash opens at most once per run,

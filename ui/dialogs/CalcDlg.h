@@ -34,6 +34,7 @@ private:
     void OnCentBase();
     void OnPitchMod();
     void OnAbout();
+    void OnTapTempo();
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
 
     CalculatorValues m_values;

@@ -1,10 +1,12 @@
-// The layout of the calculator window and the two side dialogs: every control at its rectangle
-// (dialog units to pixels with base units 6 x 13), of its kind and in template order, and every
-// text inside its rectangle with the dialog's font.
+// The layout of the calculator window, the two side dialogs and the Tap tempo dialog: every control
+// at its rectangle (dialog units to pixels with base units 6 x 13), of its kind and in template
+// order, and every text inside its rectangle with the dialog's font.
 #include "CalcWindowFixture.h"
 
 #include "res/CalcTemplate.h"
 #include "res/SideTemplates.h"
+#include "res/TapTempoTemplate.h"
+#include "ui/dialogs/TapTempoDlg.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -167,6 +169,16 @@ const Expected kPitchModLayout[] = {
      "here.",
      5, 35, 70, 45, false},
     {1048, Role::Text, "85.3 Cents = \n1 Semitone.", 85, 10, 50, 20, false}, // cent-base note
+};
+
+// The side dialogs' frame and buttons, with a large default Tap button first.
+const Expected kTapTempoLayout[] = {
+    {1060, Role::Button, "Tap", 5, 5, 75, 40, true},
+    {1, Role::Button, "OK", 85, 50, 50, 14, true},
+    {2, Role::Button, "Cancel", 85, 65, 50, 14, true},
+    {0, Role::Text, "Bpm", 85, 5, 50, 8, false},
+    {1061, Role::Result, "", 85, 15, 50, 12, false},
+    {1062, Role::Text, "Tap the beat: Space, Enter, T or a click on Tap.", 5, 50, 75, 30, false},
 };
 
 int PixelsX(int dlu) {
@@ -356,6 +368,14 @@ TEST_F(CalcWindowTest, PitchModificationDialogLayout) {
             PressKeyIn(dialog, Qt::Key_Escape);
         });
         Click(calc, 1044);
+    });
+}
+
+TEST_F(CalcWindowTest, TapTempoDialogLayout) {
+    CTapTempoDlg tapTempo;
+    RunScript(tapTempo, 134, [](QDialog* dialog) {
+        CheckLayout(dialog, kTapTempoLayout, kTapTempoTemplate, 212, 140);
+        PressKeyIn(dialog, Qt::Key_Escape);
     });
 }
 
