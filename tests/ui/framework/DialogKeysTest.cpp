@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -303,6 +305,40 @@ TEST(DialogPreTranslate, SeesMouseMessagesWithTheirControl) {
         EXPECT_EQ(std::count_if(dialog.messages.begin(), dialog.messages.end(),
                                 [](const Message& m) { return m.kind == MessageKind::LButtonUp; }),
                   1);
+    });
+}
+
+// A message carries the time its event was made, not the time it is handled, and tells a key
+// the keyboard repeats from a new press.
+TEST(DialogPreTranslate, MessagesCarryTheirEventsTimeAndRepeat) {
+    TestDialog dialog;
+    RunScripted(dialog, [&](QDialog& window) {
+        QWidget* go = Control(window, kGo);
+        go->setFocus();
+        dialog.messages.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+        press.setTimestamp(4294967000u);
+        QApplication::sendEvent(go, &press);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"), true);
+        repeat.setTimestamp(4294967033u);
+        QApplication::sendEvent(go, &repeat);
+        const QPointF at(4, 5);
+        QMouseEvent click(QEvent::MouseButtonPress, at, go->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        click.setTimestamp(77);
+        QApplication::sendEvent(go, &click);
+        ASSERT_EQ(dialog.messages.size(), 3u);
+        EXPECT_EQ(dialog.messages[0].key, Key::T);
+        EXPECT_EQ(dialog.messages[0].time, 4294967000u);
+        EXPECT_FALSE(dialog.messages[0].autoRepeat);
+        EXPECT_EQ(dialog.messages[1].time, 4294967033u);
+        EXPECT_TRUE(dialog.messages[1].autoRepeat);
+        EXPECT_EQ(dialog.messages[2].kind, MessageKind::LButtonDown);
+        EXPECT_EQ(dialog.messages[2].time, 77u);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, go->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(go, &release);
+        dialog.EndDialog(IDOK);
     });
 }
 
