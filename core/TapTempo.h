@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace tq {
@@ -12,12 +13,12 @@ namespace tq {
 struct TapEstimate {
     int taps = 0; // taps in the current series
     // Beats per minute: 60 over the fitted interval. Not a number until the series has two taps.
-    double bpm = 0.0;
+    double bpm = std::numeric_limits<double>::quiet_NaN();
     // One standard error of `bpm`, in bpm. The fit's residuals give the standard error of the
     // fitted interval b, s / sqrt(Sxx) with s^2 = (sum of squared residuals) / (n - 2) and Sxx the
     // sum of squared deviations of the tap numbers; it is carried to the tempo 60 / b as
     // 60 * se(b) / b^2. Two taps leave no residual to judge by: not a number until the third.
-    double spread = 0.0;
+    double spread = std::numeric_limits<double>::quiet_NaN();
 
     bool HasTempo() const;
     bool HasSpread() const;

@@ -119,10 +119,11 @@ INSTANTIATE_TEST_SUITE_P(TapTempo, TapTempoSeriesTest, ::testing::ValuesIn(kSeri
 
 TEST(TapTempo, NothingBeforeTheFirstTap) {
     const TapTempo tapper;
-    const TapEstimate estimate = tapper.Estimate();
-    EXPECT_EQ(estimate.taps, 0);
-    EXPECT_FALSE(estimate.HasTempo());
-    EXPECT_FALSE(estimate.HasSpread());
+    for (const TapEstimate& estimate : {tapper.Estimate(), TapEstimate{}}) {
+        EXPECT_EQ(estimate.taps, 0);
+        EXPECT_FALSE(estimate.HasTempo());
+        EXPECT_FALSE(estimate.HasSpread());
+    }
 }
 
 TEST(TapTempo, ResetForgetsTheSeries) {
