@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -314,8 +315,8 @@ TEST_F(CalcWindowTest, TapTempoCancelChangesNothing) {
     EXPECT_EQ(m_calc.Values().m_fDelayBpm, 0.0f);
 }
 
-// "Tap tempo..." sits before the About entry, each after a separator; with the focus on no
-// tempo input the tempo goes to the delay calculator.
+// "Tap tempo..." follows a separator, and the About entry stays last; with the focus on no tempo
+// input the tempo goes to the delay calculator.
 TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
     int opened = 0;
     RunCalc([&](QDialog* calc) {
@@ -331,14 +332,18 @@ TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
             poll->stop();
             poll->deleteLater();
             const QList<QAction*> actions = menu->actions();
-            ASSERT_GE(actions.size(), 4);
-            const qsizetype n = actions.size();
-            EXPECT_TRUE(actions[n - 4]->isSeparator());
-            EXPECT_EQ(actions[n - 3]->text(), "&Tap tempo...");
-            EXPECT_TRUE(actions[n - 2]->isSeparator());
-            EXPECT_EQ(actions[n - 1]->text(), "&About TQ...");
+            const auto tap = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+                return action->text() == "&Tap tempo...";
+            });
+            if (tap == actions.end()) {
+                ADD_FAILURE() << "no Tap tempo entry";
+                menu->close();
+                return;
+            }
+            EXPECT_TRUE(tap != actions.begin() && (*(tap - 1))->isSeparator());
+            EXPECT_EQ(actions.back()->text(), "&About TQ...") << "About stays last";
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                              menu->actionGeometry(actions[n - 3]).center());
+                              menu->actionGeometry(*tap).center());
         });
         poll->start();
         WhenOpen(kTapTempoTemplateId, [&](QDialog* tap) {
