@@ -186,8 +186,8 @@ class CalculatorEndToEnd(unittest.TestCase):
         wait_for(lambda: dialog not in visible_windows("^Sample length$"), what="the dialog to close")
         self.assertEqual(program.field_text(*SAMPLE_BYTES), "2000")
 
-    def test_tap_tempo_with_space_fills_the_delay_tempo(self):
-        program = self.start()
+    def tap_eight_spaces_into_delay_tempo(self, program):
+        """Opens Tap tempo from the DDL Bpm field, taps Space eight times 500 ms apart, and OK."""
         program.click_dlu(*DELAY_BPM)
         program.keys("ctrl+t")
         dialog = wait_for(lambda: (visible_windows("^Tap tempo$") or [None])[0],
@@ -207,8 +207,21 @@ class CalculatorEndToEnd(unittest.TestCase):
         self.assertEqual(xdotool.wait(timeout=30), 0)
         program.keys("Tab", "Return")  # Tab from Tap to OK
         wait_for(lambda: dialog not in visible_windows("^Tap tempo$"), what="the dialog to close")
-        bpm = float(program.field_text(*DELAY_BPM))
-        self.assertAlmostEqual(bpm, 120.0, delta=1.0)
+        return float(program.field_text(*DELAY_BPM))
+
+    def test_tap_tempo_with_space_fills_the_delay_tempo(self):
+        program = self.start()
+        # The presses are as even as this script, xdotool and the X server get to run on time.
+        # On a machine busy with other work one of them is sometimes late by a tenth of a
+        # second, which moves eight taps by more than 1 bpm: such a run is tried again, at most
+        # twice. Every run taps afresh.
+        tempos = []
+        for _ in range(3):
+            tempos.append(self.tap_eight_spaces_into_delay_tempo(program))
+            if abs(tempos[-1] - 120.0) <= 1.0:
+                break
+        bpm = tempos[-1]
+        self.assertAlmostEqual(bpm, 120.0, delta=1.0, msg=f"tempos of every run: {tempos}")
         # OK ran Calc: a quarter note lasts 60000 / bpm milliseconds.
         quarter = float(program.field_text(*DELAY_QUARTER))
         self.assertAlmostEqual(quarter, 60000.0 / bpm, delta=0.01)
