@@ -1,5 +1,5 @@
 # The plain platform pieces: drawing interface, bitmap decoding, memory blocks, file reading.
-# No toolkit here; the Qt implementations are added below when the program is built.
+# No toolkit here. Shared with the fuzz project (fuzz/CMakeLists.txt), which builds no Qt.
 add_library(tq_platform_base STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Drawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DibPixels.cpp
@@ -9,7 +9,3 @@ add_library(tq_platform_base STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MemoryDC.cpp)
 target_include_directories(tq_platform_base PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tq_platform_base PRIVATE tq_options)
-
-if(TQ_BUILD_UI)
-  include(${CMAKE_CURRENT_LIST_DIR}/qt/paint.cmake)
-endif()

@@ -8,7 +8,8 @@
 //   f(m * math.exp2(total * f(0.0009765625)))  cent base, total = semitones * f(85.3333) + units
 #include "core/Calculate.h"
 
-#include "FloatBits.h"
+#include "support/FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

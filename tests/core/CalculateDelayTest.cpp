@@ -3,7 +3,8 @@
 // 60/bpm rounded to float, each triplet from its straight value before rounding.
 #include "core/Calculate.h"
 
-#include "FloatBits.h"
+#include "support/FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // floats of the stated formulas, computed beforehand in double and rounded once to float.
 #include "core/Calculate.h"
 
-#include "FloatBits.h"
+#include "support/FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

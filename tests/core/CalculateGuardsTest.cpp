@@ -2,7 +2,8 @@
 // previous results bit for bit, and the other calculators still compute.
 #include "core/Calculate.h"
 
-#include "FloatBits.h"
+#include "support/FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // records' resets by Clear.
 #include "core/CalculatorValues.h"
 
-#include "FloatBits.h"
+#include "support/FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

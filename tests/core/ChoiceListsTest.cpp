@@ -1,7 +1,7 @@
 // The drop-down lists' items and the lookups the calculation pass makes on them.
 #include "core/ChoiceLists.h"
 
-#include "FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

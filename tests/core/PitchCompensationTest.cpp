@@ -1,7 +1,7 @@
 // The total pitch change of the Pitch modification dialog's semitones and cents.
 #include "core/PitchCompensation.h"
 
-#include "FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

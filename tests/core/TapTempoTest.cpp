@@ -7,7 +7,7 @@
 //   spread = 60 * sqrt(s2 / sum((i - (n - 1) / 2) ** 2 for i in range(n))) / b ** 2
 #include "core/TapTempo.h"
 
-#include "FloatBits.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "BmpFixture.h"
 #include "platform/DibPixels.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,8 +82,7 @@ TEST_P(DecodeRefusal, Header) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, DecodeRefusal, ::testing::ValuesIn(kRefusalCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, DecodeRefusal, ::testing::ValuesIn(kRefusalCases), RowName());
 
 struct ColourCase {
     const char* name;
@@ -137,8 +138,7 @@ TEST_P(DecodeColour, OnePixel) {
     EXPECT_EQ(pixels->argb[0], c.argb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DecodeColour, ::testing::ValuesIn(kColourCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, DecodeColour, ::testing::ValuesIn(kColourCases), RowName());
 
 TEST(DecodeDib, ColourIndexBeyondClrUsedIsBlack) {
     BITMAPINFO info = Info(3, 1, 8);
@@ -216,8 +216,7 @@ TEST_P(DecodeRunLength, Picture3x2) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, DecodeRunLength, ::testing::ValuesIn(kRunLengthCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Data, DecodeRunLength, ::testing::ValuesIn(kRunLengthCases), RowName());
 
 struct CopyCase {
     const char* name;
@@ -247,8 +246,7 @@ TEST_P(DecodeForCopy, OnlyTheUnscaledWholeCopy) {
     EXPECT_EQ(pixels.has_value(), c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, DecodeForCopy, ::testing::ValuesIn(kCopyCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, DecodeForCopy, ::testing::ValuesIn(kCopyCases), RowName());
 
 } // namespace
 } // namespace tq::test

@@ -3,6 +3,8 @@
 #include "image/Dib.h"
 #include "platform/MemoryDC.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,8 +127,7 @@ TEST_P(DibDraw, ShowsThePicture) {
     ExpectPicture(dc, c.screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DibDraw, ::testing::ValuesIn(kDrawCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, DibDraw, ::testing::ValuesIn(kDrawCases), RowName());
 
 TEST(DibDraw, Bit24Colours) {
     const Bytes row = {0x10, 0x20, 0x30, 0xFF, 0xFE, 0xFD}; // blue, green, red per pixel

@@ -2,6 +2,8 @@
 #include "BmpFixture.h"
 #include "image/Dib.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,8 +246,7 @@ TEST_P(DibLoad, ResultCodeAndHeldBlocks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DibLoad, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DibLoad, ::testing::ValuesIn(kLoadCases), RowName());
 
 TEST(DibLoad, FolderCountsAsFileThatCannotBeOpened) {
     const TempFolder folder;
@@ -315,8 +316,7 @@ TEST_P(DibColorCount, Rule) {
     EXPECT_EQ(CDib::ColorCount(h), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, DibColorCount, ::testing::ValuesIn(kColorCountCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, DibColorCount, ::testing::ValuesIn(kColorCountCases), RowName());
 
 } // namespace
 } // namespace tq::test

@@ -4,6 +4,8 @@
 #include "platform/MemoryBlock.h"
 #include "platform/MemoryDC.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,8 +75,7 @@ TEST_P(DibCreate, BuildsTheDefaultImageOfThatSize) {
     EXPECT_EQ(dib.m_pColors[200].rgbGreen, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DibCreate, ::testing::ValuesIn(kCreateCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, DibCreate, ::testing::ValuesIn(kCreateCases), RowName());
 
 TEST(DibObject, CreateOfNoPixelsFailsAndHoldsNothing) {
     CDib dib;
@@ -164,7 +165,7 @@ TEST_P(DibBlockFailure, ReportsAndHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DibBlockFailure, ::testing::ValuesIn(kBlockFailureCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 TEST(DibObject, AllocHeaderGivesZeroFilledBlock) {
     CDib dib;
@@ -216,8 +217,7 @@ TEST_P(DibPalette, TakesColourCountEntriesThenBlack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, DibPalette, ::testing::ValuesIn(kPaletteCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, DibPalette, ::testing::ValuesIn(kPaletteCases), RowName());
 
 TEST(DibPalette, EntryBytesChangeOrder) {
     BmpSpec spec;

@@ -3,6 +3,8 @@
 #include "BmpFixture.h"
 #include "image/Dib.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -148,7 +150,7 @@ TEST_P(PainterDCCrossCheck, SameAsQtReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PainterDCCrossCheck, ::testing::ValuesIn(kCrossCheckCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 } // namespace
 } // namespace tq::test

@@ -5,6 +5,8 @@
 #include "platform/MemoryBlock.h"
 #include "platform/MemoryDC.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,8 +87,7 @@ TEST_P(PaletteCount, CreatePalette) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PaletteCount, ::testing::ValuesIn(kPaletteCountCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, PaletteCount, ::testing::ValuesIn(kPaletteCountCases), RowName());
 
 TEST(Palette, DeleteNullFails) {
     EXPECT_FALSE(DeleteObject(nullptr));
@@ -138,8 +139,7 @@ TEST_P(FileSearch, Candidates) {
     EXPECT_EQ(FileCandidates(GetParam().fileName, GetParam().places), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileSearch, ::testing::ValuesIn(kCandidateCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, FileSearch, ::testing::ValuesIn(kCandidateCases), RowName());
 
 TEST(FileSearch, ProgramFolderIsTheTestExecutables) {
     const FileSearchPlaces places = CurrentSearchPlaces();

@@ -1,6 +1,8 @@
 // Finding and replacing values in the text of an initialization file.
 #include "settings/IniText.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,11 +13,7 @@
 namespace tq::ini {
 namespace {
 
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
+using ::tq::test::RowName;
 
 struct FindRow {
     const char* name;

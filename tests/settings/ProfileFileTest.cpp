@@ -1,7 +1,7 @@
 // Reading integers from and writing texts to initialization files in the configuration folder.
 #include "settings/ProfileFile.h"
 
-#include "TempConfigFolder.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 

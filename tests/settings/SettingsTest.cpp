@@ -1,7 +1,8 @@
 // The program's three keys in tq.ini: their defaults, how stored texts read and what is written.
 #include "settings/Settings.h"
 
-#include "TempConfigFolder.h"
+#include "support/RowName.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ namespace {
 
 using test::TempConfigFolder;
 
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
+using ::tq::test::RowName;
 
 struct Key {
     const char* name;

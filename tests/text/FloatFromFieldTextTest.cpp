@@ -1,6 +1,6 @@
 // Reading a field's text as a float: the syntax, the rejections and the two roundings.
-#include "FloatBits.h"
 #include "TextLocale.h"
+#include "support/FloatBits.h"
 #include "ui/text/NumberText.h"
 
 #include <cfloat>

@@ -1,6 +1,6 @@
 // The display rule: every float written with six significant digits.
-#include "FloatBits.h"
 #include "TextLocale.h"
+#include "support/FloatBits.h"
 #include "ui/text/NumberText.h"
 
 #include <cfloat>

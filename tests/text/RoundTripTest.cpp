@@ -1,6 +1,6 @@
 // What a value becomes after a field shows it and reads it back, and what typed text becomes.
-#include "FloatBits.h"
 #include "TextLocale.h"
+#include "support/FloatBits.h"
 #include "ui/text/NumberText.h"
 
 #include <cfloat>

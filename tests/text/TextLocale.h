@@ -2,6 +2,8 @@
 // a conversion that leaned on the process locale would show.
 #pragma once
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -53,13 +55,6 @@ protected:
 struct LocaleRowName {
     template <class Param> std::string operator()(const testing::TestParamInfo<Param>& info) const {
         return std::string(std::get<1>(info.param).name) + "_" + LocaleTag(std::get<0>(info.param));
-    }
-};
-
-// Test names from the rows of a table that runs in one locale only.
-struct RowName {
-    template <class Row> std::string operator()(const testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
     }
 };
 

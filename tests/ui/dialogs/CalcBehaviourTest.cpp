@@ -71,8 +71,7 @@ TEST_P(CalcOpeningTest, ShowsTheOpeningValuesWithTheStoredMode) {
     EXPECT_EQ(m_settings->IniText(), row.ini) << "opening writes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, CalcOpeningTest, ::testing::ValuesIn(kOpeningCases),
-                         RowName<OpeningCase>);
+INSTANTIATE_TEST_SUITE_P(Settings, CalcOpeningTest, ::testing::ValuesIn(kOpeningCases), RowName());
 
 // The save stops at the bad source tempo: later fields keep their record values, the pass runs
 // on those, and the final load shows them again, so edits to later fields are lost.
@@ -98,9 +97,9 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
         EXPECT_EQ(Text(calc, 1011), "500");
         EXPECT_EQ(FocusedId(calc), 1000) << "the focus stays on the field that failed";
     });
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, kMsgNumber);
-    EXPECT_EQ(m_boxes.Boxes()[0].caption.toStdString(), "tq_dialogs_test");
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(m_boxes.boxes[0].text), kMsgNumber);
+    EXPECT_EQ(m_boxes.boxes[0].caption, "tq_dialogs_test");
 }
 
 // A calculator whose input is no longer set keeps its previous result.
@@ -167,7 +166,7 @@ TEST_P(CentBaseClickTest, SavesAndStoresTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CentBase, CentBaseClickTest, ::testing::ValuesIn(kCentBaseClicks),
-                         RowName<CentBaseClick>);
+                         RowName());
 
 // The click stores the mode but recalculates nothing: the pitch result changes at the next Calc.
 TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
@@ -189,7 +188,7 @@ TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
 TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
     RunCalc([&](QDialog* calc) {
         Type(calc, 1036, "44100");
-        QWidget* upDown = ControlWidget(calc, 1042);
+        QWidget* upDown = Control(calc, 1042);
         ASSERT_NE(upDown, nullptr);
         ClickAt(upDown, upDown->width() / 2, upDown->height() - 2); // the down arrow
         ASSERT_EQ(Text(calc, 1041), "0");
@@ -255,7 +254,7 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
     RunCalc([&](QDialog* calc) {
         for (const ArrowRow& row : rows) {
             SCOPED_TRACE(row.name);
-            ControlWidget(calc, 1000)->setFocus();
+            Control(calc, 1000)->setFocus();
             for (int i = 0; i < row.tabs; ++i) {
                 PressKeyIn(calc, Qt::Key_Tab);
             }
@@ -302,7 +301,7 @@ const CloseWay kCloseWays[] = {
 class CalcCloseTest : public CalcWindowTest, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(CalcCloseTest, EndsWithCancelAndWritesNothing) {
-    const int result = RunScript(m_calc, kCalcTemplateId, [&](QDialog* calc) {
+    const int result = RunScript(m_calc, [&](QDialog* calc) {
         Type(calc, 1000, "abc"); // would fail a save
         GetParam().close(calc);
     });
@@ -311,7 +310,7 @@ TEST_P(CalcCloseTest, EndsWithCancelAndWritesNothing) {
     EXPECT_EQ(m_settings->IniText(), kIniSplashShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CalcCloseTest, ::testing::ValuesIn(kCloseWays), RowName<CloseWay>);
+INSTANTIATE_TEST_SUITE_P(Ways, CalcCloseTest, ::testing::ValuesIn(kCloseWays), RowName());
 
 struct ToolTipCase {
     const char* name;
@@ -334,7 +333,7 @@ class CalcToolTipTest : public CalcWindowTest, public ::testing::WithParamInterf
 TEST_P(CalcToolTipTest, ShowsOverItsControl) {
     const ToolTipCase& row = GetParam();
     RunCalc([&](QDialog* calc) {
-        QWidget* control = ControlWidget(calc, row.control);
+        QWidget* control = Control(calc, row.control);
         ASSERT_NE(control, nullptr);
         QTest::mouseMove(control, control->rect().center());
         ProcessEvents();
@@ -343,8 +342,7 @@ TEST_P(CalcToolTipTest, ShowsOverItsControl) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, CalcToolTipTest, ::testing::ValuesIn(kToolTips),
-                         RowName<ToolTipCase>);
+INSTANTIATE_TEST_SUITE_P(Tools, CalcToolTipTest, ::testing::ValuesIn(kToolTips), RowName());
 
 } // namespace
 } // namespace tq::test

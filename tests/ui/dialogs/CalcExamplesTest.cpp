@@ -131,8 +131,7 @@ TEST_P(CalcExampleTest, EnterShowsTheResults) {
     EXPECT_TRUE(Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calculators, CalcExampleTest, ::testing::ValuesIn(kExamples),
-                         RowName<CalcExample>);
+INSTANTIATE_TEST_SUITE_P(Calculators, CalcExampleTest, ::testing::ValuesIn(kExamples), RowName());
 
 } // namespace
 } // namespace tq::test

@@ -2,8 +2,12 @@
 // message box answered and recorded.
 #pragma once
 
-#include "DialogDriver.h"
-#include "QtPrinters.h"
+#include "support/DialogDriver.h"
+#include "support/DialogScript.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/QtPrinters.h"
+#include "support/RowName.h"
+#include "support/SettingsFolder.h"
 #include "ui/dialogs/CalcDlg.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
@@ -38,12 +42,14 @@ protected:
 
     // Runs the calculator window with the script acting in it, then closes it with Escape.
     int RunCalc(const std::function<void(QDialog*)>& script) {
-        return RunScript(m_calc, kCalcTemplateId, [script](QDialog* calc) {
+        const int result = RunScript(m_calc, [script](QDialog* calc) {
             script(calc);
             if (ActiveDialog(kCalcTemplateId) == calc) {
                 PressKeyIn(calc, Qt::Key_Escape);
             }
         });
+        EXPECT_NE(result, kLeftOpen) << "something in front kept the calculator window open";
+        return result;
     }
 
     std::vector<QString> Messages() const { return m_boxes.Texts(); }
@@ -54,11 +60,6 @@ protected:
     CSampleLengthDlg m_sampleLengthDlg;
     CCalcDlg m_calc{m_pitchModDlg, m_sampleLengthDlg};
 };
-
-// Names table rows after their `name` member.
-template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
-}
 
 inline const QString kMsgNumber = QStringLiteral("Please enter a number.");
 inline const QString kMsgInteger = QStringLiteral("Please enter an integer.");

@@ -308,7 +308,7 @@ void CheckLayout(QDialog* dialog, std::span<const Expected> layout, const Dialog
 
     QWidget* buddy = nullptr;
     for (const Expected& e : layout) {
-        QWidget* widget = e.id != 0 ? ControlWidget(dialog, e.id) : FindUnnumbered(dialog, e);
+        QWidget* widget = e.id != 0 ? Control(dialog, e.id) : FindUnnumbered(dialog, e);
         if (widget == nullptr) {
             ADD_FAILURE() << "no control " << e.id << " " << e.text << " at its rectangle";
             continue;
@@ -354,7 +354,7 @@ TEST_F(CalcWindowTest, CalculatorWindowLayout) {
 // Opened on its own, with the samples labels, which are longer than the template's.
 TEST_F(CalcWindowTest, SampleLengthDialogLayout) {
     UseSettings("[TQ]\nSplashOn=1\nSamplesCheck=1\n");
-    RunScript(m_sampleLengthDlg, kSampleLengthTemplateId, [](QDialog* dialog) {
+    RunScript(m_sampleLengthDlg, [](QDialog* dialog) {
         CheckLayout(dialog, kSampleLengthLayout, kSampleLengthTemplate, 212, 140);
         PressKeyIn(dialog, Qt::Key_Escape);
     });
@@ -373,7 +373,7 @@ TEST_F(CalcWindowTest, PitchModificationDialogLayout) {
 
 TEST_F(CalcWindowTest, TapTempoDialogLayout) {
     CTapTempoDlg tapTempo;
-    RunScript(tapTempo, 134, [](QDialog* dialog) {
+    RunScript(tapTempo, [](QDialog* dialog) {
         CheckLayout(dialog, kTapTempoLayout, kTapTempoTemplate, 212, 140);
         PressKeyIn(dialog, Qt::Key_Escape);
     });

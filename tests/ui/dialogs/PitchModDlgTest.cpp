@@ -85,8 +85,7 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
     EXPECT_TRUE(Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Compensation, PitchModTest, ::testing::ValuesIn(kPitchCases),
-                         RowName<PitchCase>);
+INSTANTIATE_TEST_SUITE_P(Compensation, PitchModTest, ::testing::ValuesIn(kPitchCases), RowName());
 
 // Cancel keeps the numbers; the compensation is computed again from them, in the current mode.
 TEST_F(CalcWindowTest, PitchModCancelRecomputesFromTheUnchangedNumbers) {

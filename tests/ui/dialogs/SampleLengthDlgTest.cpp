@@ -95,7 +95,7 @@ TEST_P(SampleLengthPositionsTest, OkSetsTheSampleLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SampleLengthPositionsTest, ::testing::ValuesIn(kPositionsCases),
-                         RowName<PositionsCase>);
+                         RowName());
 
 // The positions keep the unit the labels show: the next opening shows them as entered, and OK
 // again gives the same length.
@@ -249,7 +249,7 @@ TEST_P(SampleLengthUnreadableOkTest, ShowsOneMessageAndStaysOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLength, SampleLengthUnreadableOkTest,
-                         ::testing::ValuesIn(kUnreadableOkCases), RowName<UnreadableOkCase>);
+                         ::testing::ValuesIn(kUnreadableOkCases), RowName());
 
 // The faulty field's text is selected, so typing replaces it.
 TEST_F(CalcWindowTest, SampleLengthUnreadableOkSelectsTheFaultyField) {

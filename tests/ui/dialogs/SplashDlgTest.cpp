@@ -160,16 +160,11 @@ TEST_P(SplashFirstRunTest, OpensOnlyWhileSplashOnReadsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SplashFirstRunTest, ::testing::ValuesIn(kFirstRunCases),
-                         RowName<FirstRunCase>);
+                         RowName());
 
 // When "SplashOn" can't be written every paint reads 0 again; the splash still opens only once.
 TEST_F(SplashTest, UnwritableSettingsShowTheSplashOnce) {
-    QTemporaryDir folder;
-    QFile blocker(folder.filePath(QStringLiteral("file")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    // A configuration folder below a plain file can be neither read nor made.
-    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("file/config")).toLocal8Bit());
+    m_settings->PointBelowAFile();
     SplashWatcher watcher(nullptr);
     RunCalc([&](QDialog* calc) {
         PaintAgain(calc);
@@ -228,7 +223,7 @@ TEST_P(SplashCloseTest, EndsTheSplashAndWritesSplashOn) {
     EXPECT_TRUE(opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SplashCloseTest, ::testing::ValuesIn(kCloseWays), RowName<CloseWay>);
+INSTANTIATE_TEST_SUITE_P(Ways, SplashCloseTest, ::testing::ValuesIn(kCloseWays), RowName());
 
 struct PictureCase {
     const char* name;
@@ -274,8 +269,7 @@ TEST_P(SplashPaintTest, SecondPaintShowsNoPictureAndRestartsTheTimer) {
     RunCalc([](QDialog* /*calc*/) {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Picture, SplashPaintTest, ::testing::ValuesIn(kPictureCases),
-                         RowName<PictureCase>);
+INSTANTIATE_TEST_SUITE_P(Picture, SplashPaintTest, ::testing::ValuesIn(kPictureCases), RowName());
 
 // The About entry at the end of the system menu, after a separator.
 void PickAboutFromSystemMenu(QDialog* calc) {

@@ -87,7 +87,7 @@ void TapAt(QWidget* dialog, How how, quint64 ms) {
         KeyAt(dialog, Qt::Key_T, ms);
         break;
     case How::Click:
-        ClickAtTime(ControlWidget(dialog, kTap), ms);
+        ClickAtTime(Control(dialog, kTap), ms);
         break;
     }
 }
@@ -134,7 +134,7 @@ protected:
 TEST_P(TapTempoTapsTest, TapsGiveTheTempo) {
     const TapRow& row = GetParam();
     CTapTempoDlg dialog;
-    const int result = RunScript(dialog, kTapTempoTemplateId, [&](QDialog* tap) {
+    const int result = RunScript(dialog, [&](QDialog* tap) {
         TapSeries(tap, row.how, row.times);
         EXPECT_EQ(Text(tap, kTempoField).toStdString(), row.tempo);
         EXPECT_EQ(Text(tap, kInfo).toStdString(), row.info);
@@ -150,13 +150,11 @@ TEST_P(TapTempoTapsTest, TapsGiveTheTempo) {
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Taps, TapTempoTapsTest, ::testing::ValuesIn(kTapRows), RowName<TapRow>);
+INSTANTIATE_TEST_SUITE_P(Taps, TapTempoTapsTest, ::testing::ValuesIn(kTapRows), RowName());
 
 class TapTempoDialogTest : public ::testing::Test {
 protected:
-    int Run(const std::function<void(QDialog*)>& script) {
-        return RunScript(m_dialog, kTapTempoTemplateId, script);
-    }
+    int Run(const std::function<void(QDialog*)>& script) { return RunScript(m_dialog, script); }
     SettingsFolder m_settings;
     MessageBoxAnswerer m_boxes;
     CTapTempoDlg m_dialog;
@@ -293,8 +291,7 @@ TEST_P(TapTempoTargetTest, OkFillsTheFocusedTempoInputAndCalculates) {
     EXPECT_EQ(m_calc.Values().m_fDelayBpm, row.filled == 1010 ? 120.0f : 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, TapTempoTargetTest, ::testing::ValuesIn(kTargetRows),
-                         RowName<TargetRow>);
+INSTANTIATE_TEST_SUITE_P(Targets, TapTempoTargetTest, ::testing::ValuesIn(kTargetRows), RowName());
 
 // Cancel, and OK before a figure, leave every field as typed and calculate nothing.
 TEST_F(CalcWindowTest, TapTempoCancelChangesNothing) {

@@ -21,10 +21,6 @@
 namespace tq::test {
 namespace {
 
-QLineEdit* Edit(QDialog& window, int id) {
-    return ControlAs<QLineEdit>(window, id);
-}
-
 struct PlaceRow {
     const char* name;
     int id;
@@ -44,8 +40,8 @@ const PlaceRow kPlaces[] = {
 
 TEST(DialogLayout, ControlsStandAtTheirTemplateRectangles) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        EXPECT_EQ(window.size(), QSize(300, 195));
+    RunScript(dialog, [&](QDialog* window) {
+        EXPECT_EQ(window->size(), QSize(300, 195));
         for (const PlaceRow& row : kPlaces) {
             SCOPED_TRACE(row.name);
             EXPECT_EQ(Control(window, row.id)->geometry(), row.rect);
@@ -55,15 +51,15 @@ TEST(DialogLayout, ControlsStandAtTheirTemplateRectangles) {
         EXPECT_EQ(list->pos(), QPoint(8, 57));
         EXPECT_EQ(list->width(), 90);
         EXPECT_LT(list->height(), DluToPixelsY(40));
-        EXPECT_EQ(QFontInfo(window.font()).family(), "Liberation Sans");
-        EXPECT_EQ(window.font().pointSizeF(), 7.5);
-        EXPECT_EQ(window.windowTitle(), "Exchange test");
+        EXPECT_EQ(QFontInfo(window->font()).family(), "Liberation Sans");
+        EXPECT_EQ(window->font().pointSizeF(), 7.5);
+        EXPECT_EQ(window->windowTitle(), "Exchange test");
     });
 }
 
 TEST(DialogLayout, ControlsAreNamedByNumberAndFieldsByTheirLabels) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         EXPECT_EQ(Control(window, kAmount)->accessibleName(), "Amount");
         EXPECT_EQ(Control(window, kCount)->accessibleName(), "Count");
         EXPECT_EQ(Control(window, kBars)->accessibleName(), "Bars");
@@ -71,17 +67,17 @@ TEST(DialogLayout, ControlsAreNamedByNumberAndFieldsByTheirLabels) {
         dialog.Window()->SetText(kCountLabel, "Number of bars");
         EXPECT_EQ(Control(window, kCount)->accessibleName(), "Number of bars");
         // Unnumbered controls have no name; group boxes lie behind the other controls.
-        auto groups = window.findChildren<QGroupBox*>();
+        auto groups = window->findChildren<QGroupBox*>();
         ASSERT_EQ(groups.size(), 1);
         EXPECT_TRUE(groups[0]->objectName().isEmpty());
-        EXPECT_EQ(window.children().indexOf(groups[0]), 0);
+        EXPECT_EQ(window->children().indexOf(groups[0]), 0);
     });
 }
 
 TEST(EditFields, ReadOnlyResultsCanBeSelectedAndCopied) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        QLineEdit* result = Edit(window, kResult);
+    RunScript(dialog, [&](QDialog* window) {
+        QLineEdit* result = Control<QLineEdit>(window, kResult);
         EXPECT_TRUE(result->isReadOnly());
         EXPECT_EQ(result->focusPolicy(), Qt::ClickFocus);
         QTest::mouseClick(result, Qt::LeftButton);
@@ -94,8 +90,8 @@ TEST(EditFields, ReadOnlyResultsCanBeSelectedAndCopied) {
 
 TEST(EditFields, DigitsOnlyRefusesOtherTypedCharacters) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        QLineEdit* digits = Edit(window, kDigits);
+    RunScript(dialog, [&](QDialog* window) {
+        QLineEdit* digits = Control<QLineEdit>(window, kDigits);
         digits->setFocus();
         QTest::keyClicks(digits, "1a2-3.4");
         EXPECT_EQ(digits->text(), "1234");
@@ -113,8 +109,8 @@ TEST(EditFields, DigitsOnlyRefusesOtherTypedCharacters) {
 
 TEST(EditFields, WithoutAutoScrollTypedTextStopsAtTheFieldsWidth) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        QLineEdit* field = Edit(window, kAmount);
+    RunScript(dialog, [&](QDialog* window) {
+        QLineEdit* field = Control<QLineEdit>(window, kAmount);
         field->setFocus();
         field->clear();
         QTest::keyClicks(field, QString(60, QLatin1Char('8')));
@@ -124,7 +120,7 @@ TEST(EditFields, WithoutAutoScrollTypedTextStopsAtTheFieldsWidth) {
         EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()),
                   field->contentsRect().width());
         // A field with auto-scroll takes it all.
-        QLineEdit* wide = Edit(window, kWide);
+        QLineEdit* wide = Control<QLineEdit>(window, kWide);
         wide->setFocus();
         QTest::keyClicks(wide, QString(60, QLatin1Char('8')));
         EXPECT_EQ(wide->text().size(), 60);
@@ -137,8 +133,8 @@ TEST(EditFields, WithoutAutoScrollTypedTextStopsAtTheFieldsWidth) {
 
 TEST(CheckBoxes, ShowTheThirdStateAndClickBetweenSetAndClear) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* box = ControlAs<QCheckBox>(window, kFlag);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* box = Control<QCheckBox>(window, kFlag);
         DialogWindow& dw = *dialog.Window();
         dw.SetCheck(kFlag, 2);
         EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
@@ -162,7 +158,7 @@ TEST(CheckBoxes, ShowTheThirdStateAndClickBetweenSetAndClear) {
 
 TEST(Labels, NotifyingLabelsReportClicksOthersLetTheMouseThrough) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         QTest::mouseClick(Control(window, kCredit), Qt::LeftButton);
         EXPECT_EQ(dialog.commands,
                   (std::vector<std::pair<int, Notification>>{{kCredit, Notification::Clicked}}));
@@ -170,7 +166,7 @@ TEST(Labels, NotifyingLabelsReportClicksOthersLetTheMouseThrough) {
         // A click on a plain label reaches the dialog itself, in client coordinates.
         QWidget* note = Control(window, kNote);
         EXPECT_TRUE(note->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, note->geometry().center());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, note->geometry().center());
         ASSERT_EQ(dialog.clicks.size(), 1u);
         EXPECT_EQ(dialog.clicks[0],
                   (Point{note->geometry().center().x(), note->geometry().center().y()}));
@@ -180,8 +176,8 @@ TEST(Labels, NotifyingLabelsReportClicksOthersLetTheMouseThrough) {
 TEST(Lists, FilledFromTheTemplateWithNothingSelected) {
     TestDialog dialog;
     dialog.list.clear();
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* list = ControlAs<QComboBox>(window, kChannels);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* list = Control<QComboBox>(window, kChannels);
         EXPECT_FALSE(list->isEditable());
         EXPECT_EQ(list->count(), 3);
         EXPECT_EQ(list->currentIndex(), -1);
@@ -220,11 +216,11 @@ constexpr SpinRow kSpinRows[] = {
 
 TEST(UpDownControl, StepsFromTheBuddysTextWithinItsRange) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         DialogWindow& dw = *dialog.Window();
         dw.SetUpDownRange(kSpin, 0, 100);
-        auto* spin = ControlAs<qt::UpDown>(window, kSpin);
-        QLineEdit* buddy = Edit(window, kBars);
+        auto* spin = Control<qt::UpDown>(window, kSpin);
+        QLineEdit* buddy = Control<QLineEdit>(window, kBars);
         for (const SpinRow& row : kSpinRows) {
             SCOPED_TRACE(row.name);
             dw.SetUpDownPos(kSpin, 7);
@@ -237,11 +233,11 @@ TEST(UpDownControl, StepsFromTheBuddysTextWithinItsRange) {
 
 TEST(UpDownControl, ArrowsAndKeysStepIt) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         DialogWindow& dw = *dialog.Window();
         dw.SetUpDownRange(kSpin, 0, 5000);
         dw.SetUpDownPos(kSpin, 1);
-        QLineEdit* buddy = Edit(window, kBars);
+        QLineEdit* buddy = Control<QLineEdit>(window, kBars);
         EXPECT_EQ(buddy->text(), "1");
         QWidget* spin = Control(window, kSpin);
         // The lower arrow counts down, the upper one up.
@@ -308,7 +304,7 @@ TEST(ToolTips, ShowAtOnceOverATool_HideOnAClick) {
         dw.AddToolTip(kGo, "Press me");
         dw.AddToolTip(kResult, "The result");
     };
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         QTest::mouseMove(Control(window, kGo), QPoint(5, 5));
         EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
         EXPECT_EQ(QToolTip::text(), "Press me");

@@ -1,15 +1,5 @@
 #include "DialogHarness.h"
 
-#include "platform/qt/TemplateDialog.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
 namespace tq::test {
 
 namespace {
@@ -113,18 +103,6 @@ constexpr DialogTemplate kBadList{
     .lists = kBadLists,
 };
 
-QDialog* FindWindow(int templateId) {
-    QDialog* found = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible() &&
-            dialog->objectName() == QString::number(templateId)) {
-            found = dialog;
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 const DialogTemplate& ExchangeTemplate() {
@@ -217,101 +195,6 @@ void TestDialog::OnCommand(int id, Notification code) {
         }
     }
     CDialog::OnCommand(id, code);
-}
-
-int RunScripted(CDialog& dialog, const std::function<void(QDialog&)>& script) {
-    // Waits for the window to show: an opening that ends the dialog (or a message box during the
-    // opening) comes first.
-    QTimer start;
-    start.setInterval(5);
-    QObject::connect(&start, &QTimer::timeout, [&dialog, &script, &start] {
-        QDialog* window = FindWindow(dialog.Template().id);
-        if (window == nullptr || dialog.Window() == nullptr) {
-            return;
-        }
-        start.stop();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 2000));
-        script(*window);
-        // A dialog the script ended is still there until its loop returns.
-        auto* open = dynamic_cast<qt::TemplateDialog*>(dialog.Window());
-        if (open != nullptr && !open->Ended()) {
-            dialog.EndDialog(kLeftOpen);
-        }
-    });
-    // A test that hangs ends its dialog (and any box in front of it) instead of the whole run.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&dialog] {
-        ADD_FAILURE() << "the scripted run timed out";
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget);
-                box != nullptr && box->isVisible()) {
-                box->done(0);
-            }
-        }
-        dialog.EndDialog(kTimedOut);
-    });
-    start.start();
-    watchdog.start(20000);
-    return dialog.DoModal();
-}
-
-QWidget* Control(QDialog& dialog, int id) {
-    return dialog.findChild<QWidget*>(QString::number(id));
-}
-
-int FocusedId(QDialog& dialog) {
-    for (QWidget* widget = dialog.focusWidget(); widget != nullptr && widget != &dialog;
-         widget = widget->parentWidget()) {
-        bool ok = false;
-        const int id = widget->objectName().toInt(&ok);
-        if (ok) {
-            return id;
-        }
-    }
-    return 0;
-}
-
-MessageBoxAnswerer::MessageBoxAnswerer() {
-    QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
-    m_poll.start(5);
-}
-
-MessageBoxAnswerer::~MessageBoxAnswerer() {
-    m_poll.stop();
-}
-
-void MessageBoxAnswerer::Poll() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible()) {
-            continue;
-        }
-        const bool handled =
-            std::any_of(m_handled.begin(), m_handled.end(),
-                        [box](const QPointer<QMessageBox>& p) { return p == box; });
-        if (handled) {
-            continue;
-        }
-        m_handled.emplace_back(box);
-        AnsweredBox answered;
-        answered.text = box->text().toStdString();
-        answered.caption = box->windowTitle().toStdString();
-        answered.warningIcon = box->icon() == QMessageBox::Warning;
-        answered.buttonCount = int(box->buttons().size());
-        if (auto* owner = qobject_cast<QDialog*>(box->parentWidget())) {
-            answered.focusedControl = FocusedId(*owner);
-        }
-        boxes.push_back(answered);
-        QPointer<QMessageBox> guard(box);
-        if (beforeOk) {
-            beforeOk(*box);
-        }
-        if (guard != nullptr && guard->button(QMessageBox::Ok) != nullptr) {
-            QTest::mouseClick(guard->button(QMessageBox::Ok), Qt::LeftButton);
-        }
-        return;
-    }
 }
 
 } // namespace tq::test

@@ -1,14 +1,14 @@
-// What the dialog tests share: small templates of their own, a test dialog with a record and an
-// exchange list of every kind, a scripted modal run and a helper that answers message boxes by
-// clicking their real OK button.
+// What the framework tests share: small templates of their own and a test dialog with a record,
+// an exchange list of every kind and hooks for everything that reaches it. Driving the windows
+// (scripted runs, user actions, message boxes) comes from tests/support.
 #pragma once
 
 #include "platform/DialogTemplate.h"
+#include "support/DialogDriver.h"
+#include "support/DialogScript.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/framework/DataExchange.h"
 #include "ui/framework/Dialog.h"
-
-#include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -16,10 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QDialog;
-class QMessageBox;
-class QWidget;
 
 namespace tq::test {
 
@@ -99,49 +95,6 @@ protected:
     void OnTimer(unsigned id) override;
     void OnLButtonDown(Point client) override;
     void OnCommand(int id, Notification code) override;
-};
-
-// Results of a scripted run that the script did not choose.
-inline constexpr int kLeftOpen = -100;
-inline constexpr int kTimedOut = -101;
-
-// Runs the dialog modally and calls `script` with its window once it is shown and active.
-// A dialog still open after the script ends with kLeftOpen.
-int RunScripted(CDialog& dialog, const std::function<void(QDialog&)>& script);
-
-// The widget of a control by its number.
-QWidget* Control(QDialog& dialog, int id);
-template <class W> W* ControlAs(QDialog& dialog, int id) {
-    return dynamic_cast<W*>(Control(dialog, id));
-}
-// The number of the control with the window's focus, 0 for none.
-int FocusedId(QDialog& dialog);
-
-// A message box as the answerer found it.
-struct AnsweredBox {
-    std::string text;
-    std::string caption;
-    int focusedControl = 0; // in the window that owns the box, when it showed
-    bool warningIcon = false;
-    int buttonCount = 0;
-};
-
-// Answers every message box that opens while it exists: records it, runs `beforeOk`, then clicks
-// the box's real OK button with the mouse.
-class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer();
-    ~MessageBoxAnswerer();
-    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-    std::vector<AnsweredBox> boxes;
-    std::function<void(QMessageBox&)> beforeOk;
-
-private:
-    void Poll();
-    QTimer m_poll;
-    std::vector<QPointer<QMessageBox>> m_handled;
 };
 
 } // namespace tq::test

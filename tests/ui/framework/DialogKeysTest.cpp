@@ -27,13 +27,8 @@ bool Contains(const std::vector<Command>& commands, Command wanted) {
     return std::find(commands.begin(), commands.end(), wanted) != commands.end();
 }
 
-void Focus(QDialog& window, int id) {
+void Focus(QDialog* window, int id) {
     Control(window, id)->setFocus(Qt::TabFocusReason);
-}
-
-void Press(QDialog& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
-    QTest::keyClick(target, key, modifiers);
 }
 
 // Picks from the popup menu that is about to open, by its mnemonic letter, once it is up; keeps
@@ -64,30 +59,30 @@ struct MenuPick {
 
 struct CancelWay {
     const char* name;
-    void (*act)(QDialog&);
+    void (*act)(QDialog*);
     Command command;
     bool throughSystemClose;
 };
 
 const CancelWay kCancelWays[] = {
     {"EscapeKey",
-     [](QDialog& w) { Press(w, Qt::Key_Escape); },
+     [](QDialog* w) { PressKeyIn(w, Qt::Key_Escape); },
      {IDCANCEL, Notification::Command},
      false},
-    {"CloseBox", [](QDialog& w) { w.close(); }, {IDCANCEL, Notification::Command}, true},
+    {"CloseBox", [](QDialog* w) { w->close(); }, {IDCANCEL, Notification::Command}, true},
     {"AltF4",
-     [](QDialog& w) { Press(w, Qt::Key_F4, Qt::AltModifier); },
+     [](QDialog* w) { PressKeyIn(w, Qt::Key_F4, Qt::AltModifier); },
      {IDCANCEL, Notification::Command},
      true},
     {"SystemMenuClose",
-     [](QDialog& w) {
+     [](QDialog* w) {
          MenuPick pick(Qt::Key_C);
-         Press(w, Qt::Key_Space, Qt::AltModifier);
+         PressKeyIn(w, Qt::Key_Space, Qt::AltModifier);
      },
      {IDCANCEL, Notification::Command},
      true},
     {"CancelButton",
-     [](QDialog& w) { QTest::mouseClick(Control(w, IDCANCEL), Qt::LeftButton); },
+     [](QDialog* w) { QTest::mouseClick(Control(w, IDCANCEL), Qt::LeftButton); },
      {IDCANCEL, Notification::Clicked},
      false},
 };
@@ -97,9 +92,9 @@ TEST(DialogCancel, EveryWayEndsWithCancel) {
         SCOPED_TRACE(way.name);
         TestDialog dialog;
         MessageBoxAnswerer answerer;
-        const int result = RunScripted(dialog, [&](QDialog& window) {
+        const int result = RunScript(dialog, [&](QDialog* window) {
             Focus(window, kAmount);
-            ControlAs<QLineEdit>(window, kAmount)->setText("not read");
+            Control<QLineEdit>(window, kAmount)->setText("not read");
             way.act(window);
         });
         EXPECT_EQ(result, IDCANCEL);
@@ -130,10 +125,10 @@ TEST(DialogEnter, RunsTheDefaultButtonUnlessAnotherPushButtonHasTheFocus) {
     for (const EnterRow& row : kEnterRows) {
         SCOPED_TRACE(row.name);
         TestDialog dialog;
-        const int result = RunScripted(dialog, [&](QDialog& window) {
+        const int result = RunScript(dialog, [&](QDialog* window) {
             Focus(window, row.focus);
             ASSERT_EQ(FocusedId(window), row.focus);
-            Press(window, Qt::Key_Return);
+            PressKeyIn(window, Qt::Key_Return);
         });
         EXPECT_EQ(result, row.result);
         ASSERT_FALSE(dialog.commands.empty());
@@ -143,25 +138,25 @@ TEST(DialogEnter, RunsTheDefaultButtonUnlessAnotherPushButtonHasTheFocus) {
 
 TEST(DialogEnter, SpaceAndEnterPressTheFocusedButtonThenTheDefaultAgain) {
     TestDialog dialog;
-    const int result = RunScripted(dialog, [&](QDialog& window) {
+    const int result = RunScript(dialog, [&](QDialog* window) {
         Focus(window, kGo);
-        Press(window, Qt::Key_Space);
-        Press(window, Qt::Key_Enter);
+        PressKeyIn(window, Qt::Key_Space);
+        PressKeyIn(window, Qt::Key_Enter);
         EXPECT_EQ(std::count(dialog.commands.begin(), dialog.commands.end(),
                              Command{kGo, Notification::Clicked}),
                   2);
         // Back in a field, Enter is the default button's again.
         Focus(window, kCount);
-        Press(window, Qt::Key_Return);
+        PressKeyIn(window, Qt::Key_Return);
     });
     EXPECT_EQ(result, IDOK);
 }
 
 TEST(DialogEnter, WithoutADefaultButtonEnterIsTheOkCommand) {
     TestDialog dialog(NoDefaultTemplate());
-    const int result = RunScripted(dialog, [&](QDialog& window) {
+    const int result = RunScript(dialog, [&](QDialog* window) {
         Focus(window, 1200);
-        Press(window, Qt::Key_Return);
+        PressKeyIn(window, Qt::Key_Return);
     });
     EXPECT_EQ(result, IDOK);
     ASSERT_FALSE(dialog.commands.empty());
@@ -170,9 +165,9 @@ TEST(DialogEnter, WithoutADefaultButtonEnterIsTheOkCommand) {
 
 TEST(DialogMnemonics, AltAndTheUnderlinedLetterClickTheButton) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         Focus(window, kAmount);
-        Press(window, Qt::Key_G, Qt::AltModifier);
+        PressKeyIn(window, Qt::Key_G, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return Contains(dialog.commands, {kGo, Notification::Clicked});
@@ -180,9 +175,9 @@ TEST(DialogMnemonics, AltAndTheUnderlinedLetterClickTheButton) {
             2000));
     });
     TestDialog other(NoDefaultTemplate());
-    RunScripted(other, [&](QDialog& window) {
+    RunScript(other, [&](QDialog* window) {
         Focus(window, 1200);
-        Press(window, Qt::Key_A, Qt::AltModifier);
+        PressKeyIn(window, Qt::Key_A, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return Contains(other.commands, {1201, Notification::Clicked});
@@ -195,15 +190,15 @@ TEST(DialogTabOrder, FollowsTheTemplateAndSkipsControlsWithoutTabStop) {
     TestDialog dialog;
     std::vector<int> forward;
     std::vector<int> backward;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         Focus(window, kAmount);
         for (int i = 0; i < 10; ++i) {
-            Press(window, Qt::Key_Tab);
+            PressKeyIn(window, Qt::Key_Tab);
             forward.push_back(FocusedId(window));
         }
-        Press(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        PressKeyIn(window, Qt::Key_Backtab, Qt::ShiftModifier);
         backward.push_back(FocusedId(window));
-        Press(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        PressKeyIn(window, Qt::Key_Backtab, Qt::ShiftModifier);
         backward.push_back(FocusedId(window));
     });
     const std::vector<int> expected = {kCount,  kChannels, kRate, kFlag,    kBars,
@@ -214,7 +209,7 @@ TEST(DialogTabOrder, FollowsTheTemplateAndSkipsControlsWithoutTabStop) {
 
 TEST(DialogTabOrder, ControlsWithoutTabStopTakeTheFocusByClick) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         QTest::mouseClick(Control(window, kResult), Qt::LeftButton);
         EXPECT_EQ(FocusedId(window), kResult);
         QTest::mouseClick(Control(window, kExtra), Qt::LeftButton);
@@ -231,10 +226,10 @@ TEST(DialogSystemMenu, ShowsTheStandardEntriesThenTheProgramsOwn) {
         dialog.Window()->AppendSystemMenuItem(16, "&About test...");
     };
     std::unique_ptr<MenuPick> pick;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         pick = std::make_unique<MenuPick>(Qt::Key_A);
         Focus(window, kAmount);
-        Press(window, Qt::Key_Space, Qt::AltModifier);
+        PressKeyIn(window, Qt::Key_Space, Qt::AltModifier);
     });
     ASSERT_TRUE(pick);
     const QStringList texts = {"&Restore", "&Move",          "&Size", "Mi&nimize",     "Ma&ximize",
@@ -248,11 +243,11 @@ TEST(DialogSystemMenu, ShowsTheStandardEntriesThenTheProgramsOwn) {
 TEST(DialogSystemMenu, RightClickOnTheBackgroundOpensIt) {
     TestDialog dialog(NoDefaultTemplate());
     std::unique_ptr<MenuPick> pick;
-    const int result = RunScripted(dialog, [&](QDialog& window) {
+    const int result = RunScript(dialog, [&](QDialog* window) {
         pick = std::make_unique<MenuPick>(Qt::Key_N); // Minimize is allowed in this one
-        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier,
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
                           QPoint(DluToPixelsX(70), DluToPixelsY(35)));
-        EXPECT_TRUE(window.isMinimized());
+        EXPECT_TRUE(window->isMinimized());
         dialog.EndDialog(IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -267,10 +262,10 @@ TEST(DialogPreTranslate, SeesEveryKeyFirstAndCanSwallowIt) {
     dialog.swallow = [](const Message& message) {
         return message.kind == MessageKind::KeyDown && message.key == Key::Escape;
     };
-    const int result = RunScripted(dialog, [&](QDialog& window) {
+    const int result = RunScript(dialog, [&](QDialog* window) {
         Focus(window, kCount);
         dialog.messages.clear();
-        Press(window, Qt::Key_Escape);
+        PressKeyIn(window, Qt::Key_Escape);
         EXPECT_NE(dialog.Window(), nullptr); // swallowed: no cancel
         ASSERT_GE(dialog.messages.size(), 2u);
         EXPECT_EQ(dialog.messages[0].kind, MessageKind::KeyDown);
@@ -280,11 +275,11 @@ TEST(DialogPreTranslate, SeesEveryKeyFirstAndCanSwallowIt) {
         EXPECT_EQ(dialog.messages[1].kind, MessageKind::KeyUp);
         // A key a child leaves to its parents is still one message.
         dialog.messages.clear();
-        Press(window, Qt::Key_F5);
+        PressKeyIn(window, Qt::Key_F5);
         EXPECT_EQ(std::count_if(dialog.messages.begin(), dialog.messages.end(),
                                 [](const Message& m) { return m.kind == MessageKind::KeyDown; }),
                   1);
-        Press(window, Qt::Key_F4, Qt::AltModifier);
+        PressKeyIn(window, Qt::Key_F4, Qt::AltModifier);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(dialog.commands.size() == 1);
@@ -292,7 +287,7 @@ TEST(DialogPreTranslate, SeesEveryKeyFirstAndCanSwallowIt) {
 
 TEST(DialogPreTranslate, SeesMouseMessagesWithTheirControl) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         dialog.messages.clear();
         QTest::mouseClick(Control(window, kGo), Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
         const auto down =
@@ -300,7 +295,7 @@ TEST(DialogPreTranslate, SeesMouseMessagesWithTheirControl) {
                          [](const Message& m) { return m.kind == MessageKind::LButtonDown; });
         ASSERT_NE(down, dialog.messages.end());
         EXPECT_EQ(down->control, kGo);
-        const QPoint inWindow = Control(window, kGo)->mapTo(&window, QPoint(4, 5));
+        const QPoint inWindow = Control(window, kGo)->mapTo(window, QPoint(4, 5));
         EXPECT_EQ(down->pos, (Point{inWindow.x(), inWindow.y()}));
         EXPECT_EQ(std::count_if(dialog.messages.begin(), dialog.messages.end(),
                                 [](const Message& m) { return m.kind == MessageKind::LButtonUp; }),
@@ -312,7 +307,7 @@ TEST(DialogPreTranslate, SeesMouseMessagesWithTheirControl) {
 // the keyboard repeats from a new press.
 TEST(DialogPreTranslate, MessagesCarryTheirEventsTimeAndRepeat) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         QWidget* go = Control(window, kGo);
         go->setFocus();
         dialog.messages.clear();
@@ -351,8 +346,8 @@ TEST(DialogPreTranslate, MessageBoxKeysArriveAsAnotherWindowsMessages) {
         QTest::keyClick(&box, Qt::Key_A);
         seenInBox = dialog.messages;
     };
-    RunScripted(dialog, [&](QDialog& window) {
-        ControlAs<QLineEdit>(window, kAmount)->setText("");
+    RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kAmount)->setText("");
         EXPECT_FALSE(dialog.UpdateData(true));
     });
     ASSERT_FALSE(seenInBox.empty());

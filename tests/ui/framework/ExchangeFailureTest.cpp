@@ -20,25 +20,21 @@
 namespace tq::test {
 namespace {
 
-QLineEdit* Edit(QDialog& window, int id) {
-    return ControlAs<QLineEdit>(window, id);
-}
-
 // The fields of the full list in list order, before and after a save of the texts below.
 const Record kBaseline{};
 constexpr int kFieldCount = 8; // amount, count, note, channels, rate, flag, bars, result
 
 // Puts into the controls what a save of the full list turns into these values, unless a row
 // makes one of them unreadable.
-void FillGoodControls(TestDialog& dialog, QDialog& window) {
-    Edit(window, kAmount)->setText("7.25");
-    Edit(window, kCount)->setText("9");
+void FillGoodControls(TestDialog& dialog, QDialog* window) {
+    Control<QLineEdit>(window, kAmount)->setText("7.25");
+    Control<QLineEdit>(window, kCount)->setText("9");
     dialog.Window()->SetText(kNote, "Changed note");
-    ControlAs<QComboBox>(window, kChannels)->setCurrentIndex(2);
-    ControlAs<QComboBox>(window, kRate)->setCurrentIndex(0);
-    ControlAs<QCheckBox>(window, kFlag)->setCheckState(Qt::Checked);
-    Edit(window, kBars)->setText("50");
-    Edit(window, kResult)->setText("0.5");
+    Control<QComboBox>(window, kChannels)->setCurrentIndex(2);
+    Control<QComboBox>(window, kRate)->setCurrentIndex(0);
+    Control<QCheckBox>(window, kFlag)->setCheckState(Qt::Checked);
+    Control<QLineEdit>(window, kBars)->setText("50");
+    Control<QLineEdit>(window, kResult)->setText("0.5");
 }
 
 struct FailRow {
@@ -67,10 +63,11 @@ TEST(ExchangeSaveFailure, StoresTheEntriesBeforeTheFailingOneOnly) {
         MessageBoxAnswerer answerer;
         bool saved = false;
         Record after;
-        RunScripted(dialog, [&](QDialog& window) {
+        RunScript(dialog, [&](QDialog* window) {
             FillGoodControls(dialog, window);
             if (row.badControl != 0) {
-                Edit(window, row.badControl)->setText(QString::fromLatin1(row.badText));
+                Control<QLineEdit>(window, row.badControl)
+                    ->setText(QString::fromLatin1(row.badText));
             }
             saved = dialog.UpdateData(true);
             after = dialog.rec;
@@ -97,34 +94,34 @@ TEST(ExchangeSaveFailure, StoresTheEntriesBeforeTheFailingOneOnly) {
 TEST(ExchangeSaveFailure, MessageFirstThenFocusWithAllTextSelected) {
     TestDialog dialog;
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
-        Edit(window, kCount)->setText("12abc");
-        ControlAs<QPushButton>(window, kGo)->setFocus();
+    RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kCount)->setText("12abc");
+        Control<QPushButton>(window, kGo)->setFocus();
         EXPECT_FALSE(dialog.UpdateData(true));
         ASSERT_EQ(answerer.boxes.size(), 1u);
         const AnsweredBox& box = answerer.boxes[0];
         EXPECT_EQ(box.text, "Please enter an integer.");
         EXPECT_EQ(box.caption, ApplicationName());
-        EXPECT_EQ(box.caption, "tqtest");
+        EXPECT_EQ(box.caption, "tq_framework_tests");
         EXPECT_TRUE(box.warningIcon);
         EXPECT_EQ(box.buttonCount, 1);
         // While the box was up the focus had not moved yet.
         EXPECT_EQ(box.focusedControl, kGo);
         EXPECT_EQ(FocusedId(window), kCount);
-        EXPECT_EQ(Edit(window, kCount)->selectedText(), "12abc");
+        EXPECT_EQ(Control<QLineEdit>(window, kCount)->selectedText(), "12abc");
     });
 }
 
 TEST(ExchangeSaveFailure, RangeCheckPointsAtTheFieldBeforeIt) {
     TestDialog dialog;
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
-        Edit(window, kBars)->setText("0");
-        Edit(window, kAmount)->setFocus();
+    RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kBars)->setText("0");
+        Control<QLineEdit>(window, kAmount)->setFocus();
         EXPECT_FALSE(dialog.UpdateData(true));
         EXPECT_EQ(dialog.rec.fBars, 0.0f);
         EXPECT_EQ(FocusedId(window), kBars);
-        EXPECT_EQ(Edit(window, kBars)->selectedText(), "0");
+        EXPECT_EQ(Control<QLineEdit>(window, kBars)->selectedText(), "0");
     });
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].text, "Please enter a number between 1 and 100.");
@@ -156,12 +153,12 @@ TEST(ExchangeRange, SaveChecksTheStoredFloat) {
     TestDialog dialog;
     dialog.list = {FloatText(kBars, dialog.rec.fBars), FloatRange(dialog.rec.fBars, 1.0f, 100.0f)};
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         for (const RangeRow& row : kRangeRows) {
             SCOPED_TRACE(row.name);
             answerer.boxes.clear();
             dialog.rec.fBars = kBarsBefore;
-            Edit(window, kBars)->setText(QString::fromLatin1(row.text));
+            Control<QLineEdit>(window, kBars)->setText(QString::fromLatin1(row.text));
             const bool accepted = std::string_view(row.message).empty();
             EXPECT_EQ(dialog.UpdateData(true), accepted);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(dialog.rec.fBars),
@@ -172,10 +169,10 @@ TEST(ExchangeRange, SaveChecksTheStoredFloat) {
             }
         }
         // After the rejected 100.00001 the next load shows 100, and that text is accepted.
-        Edit(window, kBars)->setText("100.00001");
+        Control<QLineEdit>(window, kBars)->setText("100.00001");
         EXPECT_FALSE(dialog.UpdateData(true));
         EXPECT_TRUE(dialog.UpdateData(false));
-        EXPECT_EQ(Edit(window, kBars)->text(), "100");
+        EXPECT_EQ(Control<QLineEdit>(window, kBars)->text(), "100");
         EXPECT_TRUE(dialog.UpdateData(true));
     });
 }
@@ -187,7 +184,7 @@ TEST(ExchangeSystemFailure, MissingControlStopsLoadAndSaveWithoutMovingTheFocus)
                    FloatText(kBars, dialog.rec.fBars)};
     MessageBoxAnswerer answerer;
     // The opening load fails at the missing control: the dialog does not open.
-    EXPECT_EQ(RunScripted(dialog, [](QDialog&) { ADD_FAILURE() << "opened"; }), -1);
+    EXPECT_EQ(RunScript(dialog, [](QDialog*) { ADD_FAILURE() << "opened"; }), -1);
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].text, "An unsupported operation was attempted.");
 
@@ -195,10 +192,10 @@ TEST(ExchangeSystemFailure, MissingControlStopsLoadAndSaveWithoutMovingTheFocus)
     answerer.boxes.clear();
     dialog.list[1].control = kCount;
     dialog.afterInit = [&] { dialog.list[1].control = 1999; };
-    RunScripted(dialog, [&](QDialog& window) {
-        Edit(window, kAmount)->setText("8");
-        Edit(window, kBars)->setText("9");
-        ControlAs<QPushButton>(window, kGo)->setFocus();
+    RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kAmount)->setText("8");
+        Control<QLineEdit>(window, kBars)->setText("9");
+        Control<QPushButton>(window, kGo)->setFocus();
         EXPECT_FALSE(dialog.UpdateData(true));
         EXPECT_EQ(dialog.rec.fAmount, 8.0f);
         EXPECT_EQ(dialog.rec.fBars, kBaseline.fBars);
@@ -215,7 +212,7 @@ TEST(ExchangeSystemFailure, AnEntryWhoseFieldDoesNotFitItsKindIsUnsupported) {
     std::string text;
     dialog.list = {FloatText(kAmount, dialog.rec.fAmount)};
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog&) {
+    RunScript(dialog, [&](QDialog*) {
         dialog.list = {ExchangeEntry{ExchangeEntry::Kind::FloatText, kAmount, &text}};
         EXPECT_FALSE(dialog.UpdateData(true));
     });
@@ -240,14 +237,14 @@ public:
 TEST(ExchangeSystemFailure, ExhaustedMemoryStopsTheExchangeWithItsMessage) {
     StarvedDialog dialog;
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
-        ControlAs<QPushButton>(window, kGo)->setFocus();
+    RunScript(dialog, [&](QDialog* window) {
+        Control<QPushButton>(window, kGo)->setFocus();
         dialog.starved = true;
         EXPECT_FALSE(dialog.UpdateData(true));
         EXPECT_FALSE(dialog.UpdateData(false));
         EXPECT_EQ(FocusedId(window), kGo);
         // The exchange is over: the dialog's own notifications arrive again.
-        ControlAs<QPushButton>(window, kGo)->click();
+        Control<QPushButton>(window, kGo)->click();
         EXPECT_FALSE(dialog.commands.empty());
     });
     ASSERT_EQ(answerer.boxes.size(), 2u);
@@ -258,8 +255,8 @@ TEST(ExchangeSystemFailure, ExhaustedMemoryStopsTheExchangeWithItsMessage) {
 TEST(ExchangeLoad, UnchangedTextKeepsCaretAndSelection) {
     TestDialog dialog;
     dialog.rec.fAmount = 1.5f;
-    RunScripted(dialog, [&](QDialog& window) {
-        QLineEdit* amount = Edit(window, kAmount);
+    RunScript(dialog, [&](QDialog* window) {
+        QLineEdit* amount = Control<QLineEdit>(window, kAmount);
         amount->setFocus();
         amount->setCursorPosition(1);
         EXPECT_TRUE(dialog.UpdateData(false));
@@ -282,17 +279,17 @@ TEST(ExchangeLoad, UnchangedTextKeepsCaretAndSelection) {
 
 TEST(ExchangeNotifications, DroppedDuringALoadNotQueued) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         // The opening load changed every field's text without a notification.
         EXPECT_TRUE(dialog.commands.empty());
         dialog.rec.fAmount = 99.0f;
         dialog.rec.nCount = 5;
         EXPECT_TRUE(dialog.UpdateData(false));
-        EXPECT_EQ(Edit(window, kAmount)->text(), "99");
+        EXPECT_EQ(Control<QLineEdit>(window, kAmount)->text(), "99");
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialog.commands.empty());
         // The user's own typing still notifies.
-        QTest::keyClick(Edit(window, kAmount), Qt::Key_5);
+        QTest::keyClick(Control<QLineEdit>(window, kAmount), Qt::Key_5);
         ASSERT_EQ(dialog.commands.size(), 1u);
         EXPECT_EQ(dialog.commands[0], std::make_pair(int(kAmount), Notification::Changed));
     });
@@ -304,17 +301,17 @@ TEST(ExchangeNotifications, DroppedWhileTheMessageBoxIsOpen) {
     QDialog* shown = nullptr;
     answerer.beforeOk = [&](QMessageBox&) {
         ASSERT_NE(shown, nullptr);
-        ControlAs<QPushButton>(*shown, kGo)->click();
+        Control<QPushButton>(shown, kGo)->click();
     };
-    RunScripted(dialog, [&](QDialog& window) {
-        shown = &window;
-        Edit(window, kAmount)->setText("x");
+    RunScript(dialog, [&](QDialog* window) {
+        shown = window;
+        Control<QLineEdit>(window, kAmount)->setText("x");
         dialog.commands.clear(); // the test's own edit notified
         EXPECT_FALSE(dialog.UpdateData(true));
         ASSERT_EQ(answerer.boxes.size(), 1u);
         EXPECT_TRUE(dialog.commands.empty());
         // Afterwards the same click arrives.
-        ControlAs<QPushButton>(window, kGo)->click();
+        Control<QPushButton>(window, kGo)->click();
         ASSERT_EQ(dialog.commands.size(), 1u);
         EXPECT_EQ(dialog.commands[0], std::make_pair(int(kGo), Notification::Clicked));
     });
@@ -323,13 +320,13 @@ TEST(ExchangeNotifications, DroppedWhileTheMessageBoxIsOpen) {
 TEST(ExchangeOk, EndsOnlyWhenTheSaveSucceeds) {
     TestDialog dialog;
     MessageBoxAnswerer answerer;
-    const int result = RunScripted(dialog, [&](QDialog& window) {
-        Edit(window, kAmount)->setText("");
-        QTest::mouseClick(ControlAs<QPushButton>(window, IDOK), Qt::LeftButton);
+    const int result = RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kAmount)->setText("");
+        QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
         EXPECT_NE(dialog.Window(), nullptr);
         EXPECT_EQ(FocusedId(window), kAmount);
-        Edit(window, kAmount)->setText("6");
-        QTest::mouseClick(ControlAs<QPushButton>(window, IDOK), Qt::LeftButton);
+        Control<QLineEdit>(window, kAmount)->setText("6");
+        QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.rec.fAmount, 6.0f);
@@ -339,10 +336,10 @@ TEST(ExchangeOk, EndsOnlyWhenTheSaveSucceeds) {
 TEST(ExchangeCancel, EndsWithoutAnExchange) {
     TestDialog dialog;
     MessageBoxAnswerer answerer;
-    const int result = RunScripted(dialog, [&](QDialog& window) {
-        Edit(window, kAmount)->setText("bad");
-        Edit(window, kCount)->setText("42");
-        QTest::mouseClick(ControlAs<QPushButton>(window, IDCANCEL), Qt::LeftButton);
+    const int result = RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kAmount)->setText("bad");
+        Control<QLineEdit>(window, kCount)->setText("42");
+        QTest::mouseClick(Control<QPushButton>(window, IDCANCEL), Qt::LeftButton);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.rec.nCount, kBaseline.nCount);

@@ -22,24 +22,21 @@ std::uint32_t Bits(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
-QString Text(QDialog& window, int id) {
-    return ControlAs<QLineEdit>(window, id)->text();
-}
-
-void Type(QDialog& window, int id, const QString& text) {
-    ControlAs<QLineEdit>(window, id)->setText(text);
+// Sets a field's text as a program would, without typing.
+void SetFieldText(QDialog* window, int id, const QString& text) {
+    Control<QLineEdit>(window, id)->setText(text);
 }
 
 TEST(ExchangeOpening, LoadsEveryKindIntoTheControls) {
     TestDialog dialog;
     dialog.rec = {3.5f, -7, "Hello", "surr", 2, 1, 42.0f, 0.125f};
-    const int result = RunScripted(dialog, [&](QDialog& window) {
+    const int result = RunScript(dialog, [&](QDialog* window) {
         EXPECT_EQ(Text(window, kAmount), "3.5");
         EXPECT_EQ(Text(window, kCount), "-7");
-        EXPECT_EQ(ControlAs<QLabel>(window, kNote)->text(), "Hello");
-        EXPECT_EQ(ControlAs<QComboBox>(window, kChannels)->currentIndex(), 2);
-        EXPECT_EQ(ControlAs<QComboBox>(window, kRate)->currentIndex(), 2);
-        EXPECT_EQ(ControlAs<QCheckBox>(window, kFlag)->checkState(), Qt::Checked);
+        EXPECT_EQ(Control<QLabel>(window, kNote)->text(), "Hello");
+        EXPECT_EQ(Control<QComboBox>(window, kChannels)->currentIndex(), 2);
+        EXPECT_EQ(Control<QComboBox>(window, kRate)->currentIndex(), 2);
+        EXPECT_EQ(Control<QCheckBox>(window, kFlag)->checkState(), Qt::Checked);
         EXPECT_EQ(Text(window, kBars), "42");
         EXPECT_EQ(Text(window, kResult), "0.125");
         EXPECT_TRUE(dialog.spin.IsAttached());
@@ -68,7 +65,7 @@ constexpr FloatLoadRow kFloatLoads[] = {
 TEST(ExchangeFloatText, LoadWritesTheDisplayForm) {
     TestDialog dialog;
     dialog.list = {FloatText(kAmount, dialog.rec.fAmount)};
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         for (const FloatLoadRow& row : kFloatLoads) {
             SCOPED_TRACE(row.name);
             dialog.rec.fAmount = row.value;
@@ -104,12 +101,12 @@ TEST(ExchangeFloatText, SaveReadsTheFirstThirtyOneCharacters) {
     TestDialog dialog;
     dialog.list = {FloatText(kAmount, dialog.rec.fAmount)};
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         for (const FloatSaveRow& row : kFloatSaves) {
             SCOPED_TRACE(row.name);
             answerer.boxes.clear();
             dialog.rec.fAmount = kBefore;
-            Type(window, kAmount, QString::fromLatin1(row.text));
+            SetFieldText(window, kAmount, QString::fromLatin1(row.text));
             EXPECT_EQ(dialog.UpdateData(true), row.accepted);
             EXPECT_EQ(Bits(dialog.rec.fAmount), Bits(row.stored));
             if (row.accepted) {
@@ -146,12 +143,12 @@ TEST(ExchangeIntText, SaveAndLoad) {
     TestDialog dialog;
     dialog.list = {IntText(kCount, dialog.rec.nCount)};
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         for (const IntRow& row : kIntSaves) {
             SCOPED_TRACE(row.name);
             answerer.boxes.clear();
             dialog.rec.nCount = kIntBefore;
-            Type(window, kCount, QString::fromLatin1(row.text));
+            SetFieldText(window, kCount, QString::fromLatin1(row.text));
             EXPECT_EQ(dialog.UpdateData(true), row.accepted);
             EXPECT_EQ(dialog.rec.nCount, row.stored);
             EXPECT_EQ(answerer.boxes.size(), row.accepted ? 0u : 1u);
@@ -168,11 +165,11 @@ TEST(ExchangeIntText, SaveAndLoad) {
 TEST(ExchangeStringText, LoadSetsAndSaveReadsTheWholeText) {
     TestDialog dialog;
     dialog.list = {StringText(kNote, dialog.rec.strNote)};
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         dialog.rec.strNote = "100 Cents = \n1 Semitone ";
         EXPECT_TRUE(dialog.UpdateData(false));
-        EXPECT_EQ(ControlAs<QLabel>(window, kNote)->text(), "100 Cents = \n1 Semitone ");
-        ControlAs<QLabel>(window, kNote)->setText("a label text longer than thirty-one characters");
+        EXPECT_EQ(Control<QLabel>(window, kNote)->text(), "100 Cents = \n1 Semitone ");
+        Control<QLabel>(window, kNote)->setText("a label text longer than thirty-one characters");
         EXPECT_TRUE(dialog.UpdateData(true));
         EXPECT_EQ(dialog.rec.strNote, "a label text longer than thirty-one characters");
     });
@@ -198,8 +195,8 @@ constexpr ListTextRow kListTextLoads[] = {
 TEST(ExchangeListByText, LoadSelectsTheFirstItemThatBeginsWithTheText) {
     TestDialog dialog;
     dialog.list = {ListByText(kChannels, dialog.rec.strChannels)};
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* list = ControlAs<QComboBox>(window, kChannels);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* list = Control<QComboBox>(window, kChannels);
         for (const ListTextRow& row : kListTextLoads) {
             SCOPED_TRACE(row.name);
             list->setCurrentIndex(row.selectionBefore);
@@ -214,8 +211,8 @@ TEST(ExchangeListByText, LoadSelectsTheFirstItemThatBeginsWithTheText) {
 TEST(ExchangeListByText, SaveTakesTheSelectedItemOrNothing) {
     TestDialog dialog;
     dialog.list = {ListByText(kChannels, dialog.rec.strChannels)};
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* list = ControlAs<QComboBox>(window, kChannels);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* list = Control<QComboBox>(window, kChannels);
         list->setCurrentIndex(2);
         EXPECT_TRUE(dialog.UpdateData(true));
         EXPECT_EQ(dialog.rec.strChannels, "Surround");
@@ -239,8 +236,8 @@ constexpr ListIndexRow kListIndexLoads[] = {
 TEST(ExchangeListByIndex, LoadSelectsAndSaveReadsTheIndex) {
     TestDialog dialog;
     dialog.list = {ListByIndex(kRate, dialog.rec.nRate)};
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* list = ControlAs<QComboBox>(window, kRate);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* list = Control<QComboBox>(window, kRate);
         for (const ListIndexRow& row : kListIndexLoads) {
             SCOPED_TRACE(row.name);
             list->setCurrentIndex(1);
@@ -273,8 +270,8 @@ constexpr CheckRow kCheckLoads[] = {
 TEST(ExchangeCheck, LoadClampsTheRecordAndSetsTheBox) {
     TestDialog dialog;
     dialog.list = {Check(kFlag, dialog.rec.bFlag)};
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* box = ControlAs<QCheckBox>(window, kFlag);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* box = Control<QCheckBox>(window, kFlag);
         for (const CheckRow& row : kCheckLoads) {
             SCOPED_TRACE(row.name);
             box->setCheckState(Qt::Checked);
@@ -293,8 +290,8 @@ TEST(ExchangeCheck, SaveReadsWhatTheUserClicked) {
     TestDialog dialog;
     dialog.list = {Check(kFlag, dialog.rec.bFlag)};
     dialog.rec.bFlag = 2;
-    RunScripted(dialog, [&](QDialog& window) {
-        auto* box = ControlAs<QCheckBox>(window, kFlag);
+    RunScript(dialog, [&](QDialog* window) {
+        auto* box = Control<QCheckBox>(window, kFlag);
         EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
         QTest::mouseClick(box, Qt::LeftButton);
         EXPECT_TRUE(dialog.UpdateData(true));
@@ -311,14 +308,14 @@ TEST(ExchangeAttach, AttachesOncePerRunAndLetsGoWhenTheWindowGoes) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         EXPECT_FALSE(dialog.spin.IsAttached());
-        RunScripted(dialog, [&](QDialog& window) {
+        RunScript(dialog, [&](QDialog* window) {
             ASSERT_TRUE(dialog.spin.IsAttached());
             EXPECT_EQ(dialog.spin.GetDlgCtrlID(), kSpin);
             // The attached wrapper works the control.
             dialog.spin.SetRange(0, 100);
             dialog.spin.SetPos(7);
             EXPECT_EQ(Text(window, kBars), "7");
-            EXPECT_EQ(ControlAs<qt::UpDown>(window, kSpin)->Pos(), 7);
+            EXPECT_EQ(Control<qt::UpDown>(window, kSpin)->Pos(), 7);
             // A later exchange leaves the attachment as it is.
             EXPECT_TRUE(dialog.UpdateData(false));
             EXPECT_EQ(dialog.spin.GetDlgCtrlID(), kSpin);
@@ -333,7 +330,7 @@ TEST(ExchangeRange, LoadDoesNothingWhateverTheValue) {
     dialog.list = {FloatRange(dialog.rec.fBars, 1.0f, 100.0f)};
     dialog.rec.fBars = 500.0f;
     MessageBoxAnswerer answerer;
-    RunScripted(dialog, [&](QDialog&) {
+    RunScript(dialog, [&](QDialog*) {
         EXPECT_TRUE(dialog.UpdateData(false));
         EXPECT_EQ(dialog.rec.fBars, 500.0f);
     });

@@ -1,6 +1,7 @@
 // The start-up and the help key: names from the program file, F1 in a dialog and in a message
 // box with the contexts they ask for, and the message when no help can be shown.
 #include "DialogHarness.h"
+#include "support/ThisProgram.h"
 
 #include "platform/Application.h"
 #include "ui/framework/WinApp.h"
@@ -52,7 +53,7 @@ class HelpKeyTest : public testing::Test {
 protected:
     ~HelpKeyTest() override {
         SetHelpEngine(nullptr);
-        SetProgramPath("/opt/tq/tqtest.bin");
+        SetProgramPath(ThisProgramPath());
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(HelpKeyTest, StartUpNamesTheProgramFromItsOwnFile) {
     std::string nameDuringRun;
     app.run = [&] { nameDuringRun = ApplicationName(); };
     EXPECT_EQ(Start(app), 0);
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path self = ThisProgramPath();
     EXPECT_EQ(nameDuringRun, self.stem().string());
     EXPECT_EQ(nameDuringRun, "tq_framework_tests");
     EXPECT_EQ(HelpFilePath(), (self.parent_path() / "tq_framework_tests.HLP").string());
@@ -87,7 +88,7 @@ TEST_F(HelpKeyTest, F1InADialogAsksForTheDialogsTopic) {
     TestDialog inner(NoDefaultTemplate());
     app.run = [&] {
         SetHelpEngine(&help);
-        RunScripted(dialog, [&](QDialog& window) {
+        RunScript(dialog, [&](QDialog* window) {
             for (const F1Row& row : kF1Rows) {
                 SCOPED_TRACE(row.name);
                 help.contexts.clear();
@@ -100,16 +101,16 @@ TEST_F(HelpKeyTest, F1InADialogAsksForTheDialogsTopic) {
             }
             // In a dialog opened in front, its own template counts.
             help.contexts.clear();
-            RunScripted(inner, [&](QDialog& innerWindow) {
-                QTest::keyClick(innerWindow.focusWidget(), Qt::Key_F1);
-                QTest::keyClick(innerWindow.focusWidget(), Qt::Key_Escape);
+            RunScript(inner, [&](QDialog* innerWindow) {
+                QTest::keyClick(innerWindow->focusWidget(), Qt::Key_F1);
+                QTest::keyClick(innerWindow->focusWidget(), Qt::Key_Escape);
             });
             EXPECT_EQ(help.contexts, std::vector<unsigned>{0x20000u + 901u});
         });
     };
     EXPECT_EQ(Start(app), 0);
     // After the start-up has ended, F1 is an ordinary key again.
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         help.contexts.clear();
         QTest::keyClick(Control(window, kAmount), Qt::Key_F1);
         EXPECT_TRUE(help.contexts.empty());
@@ -128,8 +129,8 @@ TEST_F(HelpKeyTest, F1InAMessageBoxAsksForTheMessagesTopicAndKeepsTheBoxOpen) {
     };
     app.run = [&] {
         SetHelpEngine(&help);
-        RunScripted(dialog, [&](QDialog& window) {
-            ControlAs<QLineEdit>(window, kAmount)->setText("abc");
+        RunScript(dialog, [&](QDialog* window) {
+            Control<QLineEdit>(window, kAmount)->setText("abc");
             EXPECT_FALSE(dialog.UpdateData(true));
         });
     };
@@ -151,7 +152,7 @@ TEST_F(HelpKeyTest, WithoutAHelpEngineTheHelpCommandSaysSo) {
         QTest::keyClick(&box, Qt::Key_F1);
     };
     app.run = [&] {
-        RunScripted(dialog, [&](QDialog& window) {
+        RunScript(dialog, [&](QDialog* window) {
             QTest::keyClick(Control(window, kCount), Qt::Key_F1);
             EXPECT_NE(dialog.Window(), nullptr); // everything goes on as before
         });

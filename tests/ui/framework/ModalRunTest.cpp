@@ -33,27 +33,27 @@ TestDialog g_builtBeforeTheApplication;
 
 TEST(ModalRun, AStaticDialogObjectOpensAgainAndKeepsItsRecord) {
     TestDialog& dialog = g_builtBeforeTheApplication;
-    const int result = RunScripted(dialog, [&](QDialog& window) {
-        ControlAs<QLineEdit>(window, kAmount)->setText("8.5");
-        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    const int result = RunScript(dialog, [&](QDialog* window) {
+        Control<QLineEdit>(window, kAmount)->setText("8.5");
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.rec.fAmount, 8.5f);
     EXPECT_EQ(dialog.Window(), nullptr);
-    RunScripted(dialog, [&](QDialog& window) {
-        EXPECT_EQ(ControlAs<QLineEdit>(window, kAmount)->text(), "8.5");
+    RunScript(dialog, [&](QDialog* window) {
+        EXPECT_EQ(Control<QLineEdit>(window, kAmount)->text(), "8.5");
         EXPECT_EQ(dialog.DoModal(), -1); // one run at a time
     });
 }
 
 TEST(ModalRun, AWindowWithoutOwnerOpensCentredInTheWorkArea) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        EXPECT_EQ(window.parentWidget(), nullptr);
+    RunScript(dialog, [&](QDialog* window) {
+        EXPECT_EQ(window->parentWidget(), nullptr);
         const Point expected =
-            qt::CentredPosition(WorkArea(), window.width(), window.height(), WorkArea());
-        EXPECT_EQ(window.pos(), QPoint(expected.x, expected.y));
-        EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
+            qt::CentredPosition(WorkArea(), window->width(), window->height(), WorkArea());
+        EXPECT_EQ(window->pos(), QPoint(expected.x, expected.y));
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
     });
 }
 
@@ -63,24 +63,24 @@ TEST(ModalRun, ADialogOpenedFromAnotherIsOwnedCentredAndGivesTheActivationBack) 
     QDialog* outerWindow = nullptr;
     int innerResult = 0;
     outer.handlers[kGo] = [&] {
-        innerResult = RunScripted(inner, [&](QDialog& innerWindow) {
-            EXPECT_EQ(innerWindow.parentWidget(), outerWindow);
-            EXPECT_EQ(QApplication::activeModalWidget(), &innerWindow);
+        innerResult = RunScript(inner, [&](QDialog* innerWindow) {
+            EXPECT_EQ(innerWindow->parentWidget(), outerWindow);
+            EXPECT_EQ(QApplication::activeModalWidget(), innerWindow);
             const Point expected =
-                qt::CentredPosition(ToRect(outerWindow->frameGeometry()), innerWindow.width(),
-                                    innerWindow.height(), WorkArea());
-            EXPECT_EQ(innerWindow.pos(), QPoint(expected.x, expected.y));
+                qt::CentredPosition(ToRect(outerWindow->frameGeometry()), innerWindow->width(),
+                                    innerWindow->height(), WorkArea());
+            EXPECT_EQ(innerWindow->pos(), QPoint(expected.x, expected.y));
             // The owner takes no input but is not drawn greyed.
             EXPECT_TRUE(outerWindow->isEnabled());
-            QTest::keyClick(innerWindow.focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(innerWindow->focusWidget(), Qt::Key_Escape);
         });
     };
-    RunScripted(outer, [&](QDialog& window) {
-        outerWindow = &window;
+    RunScript(outer, [&](QDialog* window) {
+        outerWindow = window;
         QTest::mouseClick(Control(window, kGo), Qt::LeftButton);
         EXPECT_EQ(innerResult, IDCANCEL);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
-        EXPECT_EQ(QApplication::activeModalWidget(), &window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+        EXPECT_EQ(QApplication::activeModalWidget(), window);
     });
     EXPECT_EQ(inner.Window(), nullptr);
 }
@@ -88,7 +88,7 @@ TEST(ModalRun, ADialogOpenedFromAnotherIsOwnedCentredAndGivesTheActivationBack) 
 TEST(ModalRun, AnOpeningThatEndsTheDialogReturnsItsResultWithoutShowingIt) {
     TestDialog dialog;
     dialog.afterInit = [&] { dialog.EndDialog(5); };
-    EXPECT_EQ(RunScripted(dialog, [](QDialog&) { ADD_FAILURE() << "shown"; }), 5);
+    EXPECT_EQ(RunScript(dialog, [](QDialog*) { ADD_FAILURE() << "shown"; }), 5);
     EXPECT_EQ(dialog.Window(), nullptr);
 }
 
@@ -96,13 +96,13 @@ TEST(ModalRun, ATemplateWhoseListsCannotBeFilledDoesNotOpen) {
     TestDialog dialog(BadListTemplate());
     bool initialised = false;
     dialog.afterInit = [&] { initialised = true; };
-    EXPECT_EQ(RunScripted(dialog, [](QDialog&) { ADD_FAILURE() << "shown"; }), -1);
+    EXPECT_EQ(RunScript(dialog, [](QDialog*) { ADD_FAILURE() << "shown"; }), -1);
     EXPECT_FALSE(initialised);
 }
 
 TEST(Timers, TickByNumberReplaceAndStop) {
     TestDialog dialog(PictureTemplate());
-    RunScripted(dialog, [&](QDialog&) {
+    RunScript(dialog, [&](QDialog*) {
         DialogWindow& dw = *dialog.Window();
         EXPECT_EQ(dw.SetTimer(0, 10), 0u);
         EXPECT_EQ(dw.SetTimer(3, 10), 3u);
@@ -143,17 +143,17 @@ TEST(Painting, PaintsThroughOnePainterInsideTheClientArea) {
                      dialog.Window()->PaintDC() == dialog.Window()->PaintDC();
         dialog.Window()->DrawIcon(10, 20, kIcon);
     };
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         DialogWindow& dw = *dialog.Window();
         EXPECT_EQ(dw.ClientRect(), (Rect{0, 0, 150, 98}));
         // A thin border of its own lies around the client area.
-        EXPECT_EQ(window.size(), QSize(152, 100));
+        EXPECT_EQ(window->size(), QSize(152, 100));
         EXPECT_EQ(dw.PaintDC(), nullptr);
-        const QImage picture = window.grab().toImage();
+        const QImage picture = window->grab().toImage();
         EXPECT_TRUE(hadContext);
         EXPECT_EQ(picture.pixel(11, 21), 0xFFFF0000u);
         EXPECT_NE(picture.pixel(12, 21), 0xFFFF0000u);
-        EXPECT_EQ(QColor(picture.pixel(0, 0)), window.palette().color(QPalette::WindowText));
+        EXPECT_EQ(QColor(picture.pixel(0, 0)), window->palette().color(QPalette::WindowText));
     });
     EXPECT_GT(dialog.paints, 0);
 }
@@ -171,13 +171,13 @@ TEST(Painting, AModalRunFromAPaintMustBePosted) {
         armed = false;
         direct = splash.DoModal(); // refused inside the paint
         dialog.Window()->Post([&] {
-            posted = RunScripted(
-                splash, [&](QDialog& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); });
+            posted = RunScript(
+                splash, [&](QDialog* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Escape); });
         });
     };
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         armed = true;
-        window.repaint();
+        window->repaint();
         EXPECT_EQ(direct, -1);
         EXPECT_EQ(posted, 0); // not yet: the paint has only posted it
         EXPECT_TRUE(QTest::qWaitFor([&] { return posted != 0; }, 5000));
@@ -188,17 +188,16 @@ TEST(Painting, AModalRunFromAPaintMustBePosted) {
 
 TEST(ClientArea, ClicksArriveInClientCoordinatesAndKeysEndIt) {
     TestDialog dialog(PictureTemplate());
-    const int result = RunScripted(dialog, [&](QDialog& window) {
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(11, 21));
+    const int result = RunScript(dialog, [&](QDialog* window) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(11, 21));
         ASSERT_EQ(dialog.clicks.size(), 1u);
         EXPECT_EQ(dialog.clicks[0], (Point{10, 20}));
-        QTest::keyClick(&window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Return);
     });
     // Without a default button Enter is the OK command; the empty exchange list saves.
     EXPECT_EQ(result, IDOK);
     TestDialog again(PictureTemplate());
-    EXPECT_EQ(RunScripted(again, [](QDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }),
-              IDCANCEL);
+    EXPECT_EQ(RunScript(again, [](QDialog* w) { QTest::keyClick(w, Qt::Key_Escape); }), IDCANCEL);
 }
 
 TEST(Icons, TheWindowIconHoldsEveryImage) {
@@ -207,11 +206,11 @@ TEST(Icons, TheWindowIconHoldsEveryImage) {
         dialog.Window()->SetIcon(kIcon, true);
         dialog.Window()->SetIcon(kIcon, false);
     };
-    RunScripted(dialog, [&](QDialog& window) {
-        const QList<QSize> sizes = window.windowIcon().availableSizes();
+    RunScript(dialog, [&](QDialog* window) {
+        const QList<QSize> sizes = window->windowIcon().availableSizes();
         EXPECT_TRUE(sizes.contains(QSize(32, 32)));
         EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-        const QImage big = window.windowIcon().pixmap(QSize(32, 32)).toImage();
+        const QImage big = window->windowIcon().pixmap(QSize(32, 32)).toImage();
         EXPECT_EQ(big.pixel(0, 0), 0xFFFF0000u);
         EXPECT_EQ(qAlpha(big.pixel(1, 0)), 0);
     });

@@ -1,6 +1,7 @@
 // The names derived from the program file, and where a modal dialog opens.
 #include "platform/Application.h"
 #include "platform/qt/Placement.h"
+#include "support/ThisProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(ProgramNames, SetProgramPathSetsBothNames) {
     SetProgramPath("/srv/apps/metro.bin");
     EXPECT_EQ(ApplicationName(), "metro");
     EXPECT_EQ(HelpFilePath(), "/srv/apps/metro.HLP");
-    SetProgramPath("/opt/tq/tqtest.bin");
+    SetProgramPath(test::ThisProgramPath());
     EXPECT_EQ(ApplicationName(), previousName);
 }
 

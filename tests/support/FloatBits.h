@@ -1,5 +1,5 @@
-// Exact float comparison for the core tests: two floats are the same when their bit patterns
-// are, so -0 differs from 0 and a NaN can be compared with itself.
+// Floats compared and built by their bit patterns, so that tests are exact to the last bit: -0
+// differs from 0, and one not-a-number can be told from another (and compared with itself).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +12,14 @@
 
 namespace tq::test {
 
-inline std::uint32_t Bits(float value) {
+constexpr std::uint32_t Bits(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
+constexpr float FromBits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
+// The value with its bit pattern, for failure messages.
 inline std::string Describe(float value) {
     std::ostringstream text;
     text << std::setprecision(9) << value << " (0x" << std::hex << std::setw(8) << std::setfill('0')
@@ -30,12 +34,5 @@ inline ::testing::AssertionResult SameFloat(float actual, float expected) {
     return ::testing::AssertionFailure()
            << "got " << Describe(actual) << ", expected " << Describe(expected);
 }
-
-// Names parameterized rows by their own name field.
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
 
 } // namespace tq::test
