@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -93,28 +94,42 @@ Layout PixelLayout(const BITMAPINFO& info) {
     return layout;
 }
 
-// The picture being built; rows are addressed in storage order and clipped to the picture.
+// The part of the picture being built. Rows are addressed in storage order; whatever falls
+// outside the part is dropped.
 class Canvas {
 public:
-    Canvas(DibPixels& pixels, bool topDown)
-        : m_pixels(pixels), m_width(pixels.width), m_height(pixels.height), m_topDown(topDown) {}
+    Canvas(DibPixels& pixels, std::int64_t pictureWidth, std::int64_t pictureHeight, bool topDown)
+        : m_pixels(pixels), m_pictureWidth(pictureWidth), m_pictureHeight(pictureHeight),
+          m_topDown(topDown) {}
 
-    std::uint32_t* Row(std::int64_t storedRow) {
-        const std::int64_t shown = m_topDown ? storedRow : m_height - 1 - storedRow;
-        return m_pixels.argb.data() + static_cast<std::size_t>(shown * m_width);
+    // Shown rows count from the top; the mapping is its own inverse.
+    std::int64_t Shown(std::int64_t storedRow) const {
+        return m_topDown ? storedRow : m_pictureHeight - 1 - storedRow;
+    }
+    std::int64_t Stored(std::int64_t shownRow) const { return Shown(shownRow); }
+
+    // The part's pixels of a shown row inside the part; index 0 is column left().
+    std::uint32_t* PartRow(std::int64_t shownRow) {
+        return m_pixels.argb.data() + static_cast<std::size_t>((shownRow - top()) * m_pixels.width);
     }
     void Put(std::int64_t x, std::int64_t storedRow, std::uint32_t colour) {
-        if (x >= 0 && x < m_width && storedRow >= 0 && storedRow < m_height) {
-            Row(storedRow)[x] = colour;
+        const std::int64_t shown = Shown(storedRow);
+        if (x >= left() && x < right() && shown >= top() && shown < bottom()) {
+            PartRow(shown)[x - left()] = colour;
         }
     }
-    std::int64_t width() const { return m_width; }
-    std::int64_t height() const { return m_height; }
+
+    std::int64_t pictureWidth() const { return m_pictureWidth; }
+    std::int64_t pictureHeight() const { return m_pictureHeight; }
+    std::int64_t left() const { return m_pixels.left; }
+    std::int64_t top() const { return m_pixels.top; }
+    std::int64_t right() const { return std::int64_t{m_pixels.left} + m_pixels.width; }
+    std::int64_t bottom() const { return std::int64_t{m_pixels.top} + m_pixels.height; }
 
 private:
     DibPixels& m_pixels;
-    std::int64_t m_width;
-    std::int64_t m_height;
+    std::int64_t m_pictureWidth;
+    std::int64_t m_pictureHeight;
     bool m_topDown;
 };
 
@@ -135,39 +150,44 @@ void DecodeRows(const BITMAPINFO& info, std::span<const std::uint8_t> bits, Canv
                       layout.blue.Extract(pixel));
     };
 
-    // Each stored row is padded to a multiple of 4 bytes.
+    // Each stored row is padded to a multiple of 4 bytes. Only rows that start inside the pixel
+    // area have data; the others stay black.
     const std::uint64_t stride =
-        (static_cast<std::uint64_t>(canvas.width()) * bitCount + 31) / 32 * 4;
-    for (std::int64_t r = 0; r < canvas.height(); ++r) {
-        const std::uint64_t start = static_cast<std::uint64_t>(r) * stride;
-        if (start >= bits.size()) {
-            break; // the rest stays black
+        (static_cast<std::uint64_t>(canvas.pictureWidth()) * bitCount + 31) / 32 * 4;
+    const std::uint64_t rowsWithData = (bits.size() + stride - 1) / stride;
+    for (std::int64_t shown = canvas.top(); shown < canvas.bottom(); ++shown) {
+        const std::int64_t r = canvas.Stored(shown);
+        if (static_cast<std::uint64_t>(r) >= rowsWithData) {
+            continue;
         }
+        const std::uint64_t start = static_cast<std::uint64_t>(r) * stride;
         const std::uint64_t available = std::min<std::uint64_t>(stride, bits.size() - start);
         // Only pixels whose bytes lie wholly inside the pixel area are decoded.
         const std::int64_t covered = static_cast<std::int64_t>(std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(canvas.width()), available * 8 / bitCount));
+            static_cast<std::uint64_t>(canvas.pictureWidth()), available * 8 / bitCount));
+        const std::int64_t end = std::min(covered, canvas.right());
         const std::uint8_t* in = bits.data() + start;
-        std::uint32_t* out = canvas.Row(r);
-        for (std::int64_t x = 0; x < covered; ++x) {
+        std::uint32_t* out = canvas.PartRow(shown);
+        for (std::int64_t x = canvas.left(); x < end; ++x) {
+            std::uint32_t& pixel = out[x - canvas.left()];
             switch (bitCount) {
             case 1:
-                out[x] = table[(in[x >> 3] >> (7 - (x & 7))) & 1u];
+                pixel = table[(in[x >> 3] >> (7 - (x & 7))) & 1u];
                 break;
             case 4:
-                out[x] = table[(in[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu];
+                pixel = table[(in[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu];
                 break;
             case 8:
-                out[x] = table[in[x]];
+                pixel = table[in[x]];
                 break;
             case 16:
-                out[x] = colour(LoadLe16(in + 2 * x));
+                pixel = colour(LoadLe16(in + 2 * x));
                 break;
             case 24:
-                out[x] = Opaque(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+                pixel = Opaque(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
                 break;
             default: // 32
-                out[x] = colour(LoadLe32(in + 4 * x));
+                pixel = colour(LoadLe32(in + 4 * x));
                 break;
             }
         }
@@ -191,13 +211,17 @@ void DecodeRunLength(const BITMAPINFO& info, std::span<const std::uint8_t> bits,
         return (k & 1) != 0 ? byte & 0xFu : byte >> 4u;
     };
 
-    while (i + 2 <= n && y < canvas.height()) {
+    // Stored rows above the part's top show nothing more: the walk can stop there.
+    const std::int64_t rowsToWalk = canvas.pictureHeight() - canvas.top();
+    while (i + 2 <= n && y < rowsToWalk) {
         const std::uint8_t count = bits[i];
         const std::uint8_t value = bits[i + 1];
         i += 2;
         if (count > 0) {
-            const std::int64_t end = std::min<std::int64_t>(x + count, canvas.width());
-            for (std::int64_t k = 0; x + k < end; ++k) {
+            // Only the pixels inside the part's columns are visited.
+            const std::int64_t first = std::max<std::int64_t>(0, canvas.left() - x);
+            const std::int64_t end = std::min<std::int64_t>(count, canvas.right() - x);
+            for (std::int64_t k = first; k < end; ++k) {
                 canvas.Put(x + k, y, table[pixelOfByte(value, k)]);
             }
             x += count;
@@ -221,13 +245,18 @@ void DecodeRunLength(const BITMAPINFO& info, std::span<const std::uint8_t> bits,
         default: {
             const std::size_t runBytes = fourBit ? (value + 1u) / 2u : value;
             const std::size_t present = std::min(runBytes, n - i);
-            for (std::int64_t k = 0; k < value; ++k) {
+            const std::int64_t first = std::max<std::int64_t>(0, canvas.left() - x);
+            const std::int64_t end = std::min<std::int64_t>(value, canvas.right() - x);
+            for (std::int64_t k = first; k < end; ++k) {
                 const std::size_t byteIndex =
                     fourBit ? static_cast<std::size_t>(k / 2) : static_cast<std::size_t>(k);
                 if (byteIndex >= present) {
-                    return; // the data ends inside the run
+                    break;
                 }
                 canvas.Put(x + k, y, table[pixelOfByte(bits[i + byteIndex], k)]);
+            }
+            if (present < runBytes) {
+                return; // the data ends inside the run
             }
             x += value;
             i += runBytes + (runBytes & 1u); // literal runs keep 16-bit alignment
@@ -255,24 +284,42 @@ bool Supported(const BITMAPINFOHEADER& h, bool topDown) {
 
 } // namespace
 
-std::optional<DibPixels> DecodeDib(const BITMAPINFO& info, std::span<const std::uint8_t> bits) {
+std::optional<DibPixels> DecodeDib(const BITMAPINFO& info, std::span<const std::uint8_t> bits,
+                                   const DibPart& part) {
     const BITMAPINFOHEADER& h = info.bmiHeader;
     const std::int64_t width = h.biWidth;
     const std::int64_t height = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight)
                                                : static_cast<std::int64_t>(h.biHeight);
     const bool topDown = h.biHeight < 0;
-    if (width <= 0 || width > kMaxDibSide || height == 0 || height > kMaxDibSide ||
-        !Supported(h, topDown)) {
+    // -2^31 rows has no positive 32-bit height to report as the scan lines drawn.
+    if (width <= 0 || height == 0 || height > INT32_MAX || !Supported(h, topDown)) {
         return std::nullopt;
     }
 
-    DibPixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
+    // The part inside the picture; an empty part decodes nothing.
+    const std::int64_t left = std::clamp<std::int64_t>(part.left, 0, width);
+    const std::int64_t top = std::clamp<std::int64_t>(part.top, 0, height);
+    const std::int64_t right = std::clamp<std::int64_t>(part.right, left, width);
+    const std::int64_t bottom = std::clamp<std::int64_t>(part.bottom, top, height);
+    const bool empty = right == left || bottom == top;
+    DibPixels pixels{static_cast<int>(left),
+                     static_cast<int>(top),
+                     empty ? 0 : static_cast<int>(right - left),
+                     empty ? 0 : static_cast<int>(bottom - top),
+                     {}};
+    if (empty) {
+        return pixels;
+    }
+    const std::int64_t area = (right - left) * (bottom - top);
+    if (area > kMaxDecodedPixels) {
+        return std::nullopt;
+    }
     try {
-        pixels.argb.assign(static_cast<std::size_t>(width * height), kBlack);
+        pixels.argb.assign(static_cast<std::size_t>(area), kBlack);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    Canvas canvas(pixels, topDown);
+    Canvas canvas(pixels, width, height, topDown);
     if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
         DecodeRunLength(info, bits, canvas, h.biCompression == BI_RLE4);
     } else {
@@ -281,10 +328,16 @@ std::optional<DibPixels> DecodeDib(const BITMAPINFO& info, std::span<const std::
     return pixels;
 }
 
+std::optional<DibPixels> DecodeDib(const BITMAPINFO& info, std::span<const std::uint8_t> bits) {
+    const std::int64_t height = info.bmiHeader.biHeight;
+    return DecodeDib(info, bits,
+                     DibPart{0, 0, info.bmiHeader.biWidth, height < 0 ? -height : height});
+}
+
 std::optional<DibPixels> DecodeDibForCopy(int wDest, int hDest, int xSrc, int ySrc, int wSrc,
                                           int hSrc, std::span<const std::uint8_t> bits,
-                                          const BITMAPINFO& info, unsigned usage,
-                                          std::uint32_t rop) {
+                                          const BITMAPINFO& info, unsigned usage, std::uint32_t rop,
+                                          const DibPart& part) {
     if (usage != DIB_RGB_COLORS || rop != SRCCOPY) {
         return std::nullopt;
     }
@@ -292,7 +345,7 @@ std::optional<DibPixels> DecodeDibForCopy(int wDest, int hDest, int xSrc, int yS
         wSrc != info.bmiHeader.biWidth || hSrc != info.bmiHeader.biHeight) {
         return std::nullopt;
     }
-    return DecodeDib(info, bits);
+    return DecodeDib(info, bits, part);
 }
 
 } // namespace tq

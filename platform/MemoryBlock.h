@@ -6,9 +6,8 @@
 
 namespace tq {
 
-// Largest block handed out: 1 GiB, the pixel area of the largest picture that can be drawn
-// (16384 x 16384 at 32 bits). Larger requests, such as a length that wrapped around below 0,
-// fail as they would on a platform with a 32-bit address space.
+// Largest block handed out: 1 GiB. Larger requests, such as a length that wrapped around below
+// 0, fail as they would on a platform with a 32-bit address space.
 inline constexpr std::size_t kMaxMemoryBlock = std::size_t{1} << 30;
 
 // A block of `size` bytes, all 0; null for 0 bytes, above kMaxMemoryBlock or when memory is out.

@@ -17,6 +17,10 @@ std::uint32_t MemoryDC::pixel(int x, int y) const {
                     static_cast<std::size_t>(x)];
 }
 
+Rect MemoryDC::VisibleRect() const {
+    return Rect{0, 0, m_nWidth, m_nHeight};
+}
+
 void MemoryDC::CopyPixels(int xDest, int yDest, const DibPixels& picture) {
     // Clip in 64 bits: xDest + width may pass the range of int.
     const std::int64_t left = std::max<std::int64_t>(xDest, 0);

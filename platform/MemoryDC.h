@@ -20,6 +20,7 @@ public:
     std::uint32_t pixel(int x, int y) const;
 
 private:
+    Rect VisibleRect() const override;
     void CopyPixels(int x, int y, const DibPixels& picture) override;
 
     int m_nWidth;

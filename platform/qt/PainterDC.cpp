@@ -1,11 +1,28 @@
 #include "PainterDC.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 namespace tq {
 
 PainterDC::PainterDC(QPainter& painter) : m_painter(painter) {}
+
+Rect PainterDC::VisibleRect() const {
+    const QPaintDevice* device = m_painter.device();
+    if (device == nullptr) {
+        return Rect{};
+    }
+    // The device's size counts device pixels, at least as many as logical ones, so the rectangle
+    // is never smaller than what shows.
+    QRectF visible = m_painter.combinedTransform().inverted().mapRect(
+        QRectF(0, 0, device->width(), device->height()));
+    if (m_painter.hasClipping()) {
+        visible &= m_painter.clipBoundingRect();
+    }
+    const QRect r = visible.toAlignedRect();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 void PainterDC::CopyPixels(int x, int y, const DibPixels& picture) {
     // Wraps the decoded pixels without copying; they outlive the draw below.

@@ -13,6 +13,9 @@ public:
     explicit PainterDC(QPainter& painter);
 
 private:
+    // The device's pixels (and the painter's clip, if it has one) in the painter's logical
+    // coordinates.
+    Rect VisibleRect() const override;
     // The painter clips.
     void CopyPixels(int x, int y, const DibPixels& picture) override;
 

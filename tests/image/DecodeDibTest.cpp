@@ -41,14 +41,17 @@ const RefusalCase kRefusalCases[] = {
     {"Plain", 2, 2, 8, BI_RGB, true},
     {"WidthZero", 0, 2, 8, BI_RGB, false},
     {"WidthNegative", -2, 2, 8, BI_RGB, false},
-    {"WidthAtLimit", 16384, 1, 8, BI_RGB, true},
-    {"WidthPastLimit", 16385, 1, 8, BI_RGB, false},
+    {"Width16384", 16384, 1, 8, BI_RGB, true},
+    {"Width16385", 16385, 1, 8, BI_RGB, true},
     {"HeightZero", 2, 0, 8, BI_RGB, false},
-    {"HeightAtLimitTopDown", 1, -16384, 8, BI_RGB, true},
-    {"HeightPastLimit", 1, 16385, 8, BI_RGB, false},
-    {"HeightPastLimitTopDown", 1, -16385, 8, BI_RGB, false},
-    {"HeightMostNegative", 1, INT_MIN, 8, BI_RGB, false},
-    {"WidthMax", INT_MAX, 1, 8, BI_RGB, false},
+    {"Height16384TopDown", 1, -16384, 8, BI_RGB, true},
+    {"Height16385", 1, 16385, 8, BI_RGB, true},
+    {"Height16385TopDown", 1, -16385, 8, BI_RGB, true},
+    {"HeightMostNegative", 1, INT_MIN, 8, BI_RGB, false}, // no positive height to report
+    // A whole picture of more than 2^28 pixels is refused before anything is allocated; its
+    // parts are decoded (DecodePartTest).
+    {"WholePastTheDecodeLimit", 16385, 16384, 8, BI_RGB, false},
+    {"WholeWidthMax", INT_MAX, 1, 8, BI_RGB, false},
     {"Bits0", 2, 2, 0, BI_RGB, false},
     {"Bits2", 2, 2, 2, BI_RGB, false},
     {"Bits64", 2, 2, 64, BI_RGB, false},
@@ -242,7 +245,7 @@ class DecodeForCopy : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(DecodeForCopy, OnlyTheUnscaledWholeCopy) {
     const CopyCase& c = GetParam();
     const auto pixels = DecodeDibForCopy(c.wDest, c.hDest, c.xSrc, c.ySrc, c.wSrc, c.hSrc, {},
-                                         Info(2, -3, 8), c.usage, c.rop);
+                                         Info(2, -3, 8), c.usage, c.rop, DibPart{0, 0, 2, 3});
     EXPECT_EQ(pixels.has_value(), c.drawn);
 }
 

@@ -83,6 +83,66 @@ TEST(PainterDC, RefusedCallLeavesTheImage) {
     EXPECT_EQ(target.pixel(3, 3), 0xFF000000u);
 }
 
+// A picture wider than 16384 pixels, 3 rows top-down, 24 bits: pixel (x, r) is red r, green
+// x % 256, blue x / 256.
+Bytes WidePicture(std::int32_t width) {
+    std::vector<Bytes> rows;
+    for (int r = 0; r < 3; ++r) {
+        Bytes row;
+        for (std::int32_t x = 0; x < width; ++x) {
+            row.insert(row.end(),
+                       {static_cast<std::uint8_t>(x / 256), static_cast<std::uint8_t>(x % 256),
+                        static_cast<std::uint8_t>(r)});
+        }
+        rows.push_back(row);
+    }
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = -3;
+    spec.bitCount = 24;
+    spec.pixels = PadRows(rows);
+    return BuildBmp(spec);
+}
+
+QRgb WideColour(int x, int r) {
+    return qRgb(r, x % 256, x / 256);
+}
+
+// Drawn through a moved and clipped painter, as a dialog paints its client area, on a plain
+// image and on one with two device pixels to the logical one: the part in view shows, clipped.
+TEST(PainterDC, PictureWiderThanSixteenThousandPixelsDrawsClipped) {
+    const std::int32_t width = 20000;
+    const TempFolder folder;
+    const std::string path = folder.Write("wide.bmp", WidePicture(width));
+    CDib dib;
+    ASSERT_EQ(dib.Load(path.c_str()), 1);
+
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        QImage target(64 * ratio, 48 * ratio, QImage::Format_ARGB32);
+        target.setDevicePixelRatio(ratio);
+        target.fill(kBackground);
+        {
+            QPainter painter(&target);
+            painter.translate(10, 5);
+            painter.setClipRect(QRect(0, 0, 30, 20));
+            PainterDC dc(painter);
+            // Columns 19980 to 19999 at logical x 0 to 19 of the clip, rows at y 2 to 4.
+            EXPECT_EQ(dib.Draw(dc, 20 - width, 2), 3);
+        }
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int column = x - 10 - (20 - width);
+                const int row = y - 5 - 2;
+                const bool shown = x >= 10 && x < 30 && row >= 0 && row < 3;
+                ASSERT_EQ(target.pixel(x * ratio, y * ratio),
+                          shown ? WideColour(column, row) : kBackground)
+                    << x << ", " << y;
+            }
+        }
+    }
+}
+
 struct CrossCheckCase {
     const char* name;
     std::string (*file)(const TempFolder&);
