@@ -3,7 +3,7 @@
 // readers announce, and the tab order.
 #include "platform/qt/TemplateDialog.h"
 
-#include "platform/qt/CheckBox.h"
+#include "platform/qt/Buttons.h"
 #include "platform/qt/EditField.h"
 #include "platform/qt/InputRelay.h"
 #include "platform/qt/NotifyLabel.h"
@@ -157,7 +157,7 @@ void TemplateDialog::BuildControls() {
         }
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
-            auto* button = new QPushButton(text, this);
+            auto* button = new PushButton(text, this);
             // A push button with the focus is the one Enter presses; otherwise the default one.
             button->setAutoDefault(true);
             button->setDefault(tmpl.kind == ControlKind::DefPushButton);

@@ -2,7 +2,7 @@
 // controls, as the dialog object and the field exchange use them.
 #include "platform/qt/TemplateDialog.h"
 
-#include "platform/qt/CheckBox.h"
+#include "platform/qt/Buttons.h"
 #include "platform/qt/EditField.h"
 #include "platform/qt/UpDown.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/EditField.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,11 +54,23 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     m_repeat.setSingleShot(false);
     connect(&m_repeat, &QTimer::timeout, this, [this] {
-        m_repeat.setInterval(kRepeatMs);
-        if (m_pressed != 0) {
-            Step(m_pressed);
+        // The release may never arrive here: a window that opened meanwhile (a message, a
+        // dialog) takes it. The repeat lasts only while the left button is really held.
+        if (m_pressed == 0 || !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+            StopRepeat();
+            return;
         }
+        m_repeat.setInterval(kRepeatMs);
+        Step(m_pressed);
     });
+}
+
+void UpDown::StopRepeat() {
+    m_repeat.stop();
+    if (m_pressed != 0) {
+        m_pressed = 0;
+        update();
+    }
 }
 
 void UpDown::SetBuddy(EditField* buddy) {
@@ -149,10 +162,28 @@ void UpDown::mousePressEvent(QMouseEvent* event) {
 
 void UpDown::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        m_pressed = 0;
-        m_repeat.stop();
-        update();
+        StopRepeat();
     }
+}
+
+// The control loses the mouse when it can no longer get the release: it is disabled (its
+// window is the owner of a modal window now), hidden, or its window is no longer active.
+bool UpDown::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (!isEnabled()) {
+            StopRepeat();
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+    case QEvent::UngrabMouse:
+        StopRepeat();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {

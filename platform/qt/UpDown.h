@@ -26,6 +26,7 @@ public:
     void Step(int direction); // +1 for Up, -1 for Down
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -33,6 +34,7 @@ protected:
 
 private:
     int Clamp(int value) const;
+    void StopRepeat(); // the arrow comes up and stepping ends
     void ReadBuddy();
     void WriteBuddy();
 

@@ -159,6 +159,7 @@ bool CCalcDlg::OnInitDialog() {
     UpdateData(false);
 
     m_toolTip.Create(window);
+    DetachAtEnd(m_toolTip);
     m_toolTip.SetDelayTimeAutomatic(0);
     m_toolTip.Activate(true);
     for (const ToolTipResource& tip : kCalcToolTips) {

@@ -18,6 +18,7 @@ public:
     CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg);
 
     const CalculatorValues& Values() const { return m_values; }
+    const CToolTipCtrl& ToolTip() const { return m_toolTip; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "ui/framework/DataExchange.h"
 
+#include <algorithm>
 #include <new>
 
 namespace tq {
@@ -141,6 +142,12 @@ void CDialog::WindowLButtonDown(Point client) {
 
 bool CDialog::WindowPreTranslate(const Message& message) {
     return PreTranslateMessage(message);
+}
+
+void CDialog::DetachAtEnd(CWnd& wrapper) {
+    if (std::find(m_attached.begin(), m_attached.end(), &wrapper) == m_attached.end()) {
+        m_attached.push_back(&wrapper);
+    }
 }
 
 void CDialog::WindowDestroyed() {

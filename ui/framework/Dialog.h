@@ -52,6 +52,10 @@ protected:
     // of its own looks them up in its table (see Dispatch) and falls back to this.
     virtual void OnCommand(int id, Notification code);
 
+    // A wrapper that the dialog's own opening code attached (its tool-tips) lets go of the
+    // window when the run ends, as the exchange's attachments do.
+    void DetachAtEnd(CWnd& wrapper);
+
     // One row of a dialog's handler table.
     template <class D> struct Handler {
         int id;
@@ -89,7 +93,7 @@ private:
     const DialogTemplate& m_template;
     DialogWindow* m_window = nullptr;
     bool m_inExchange = false;
-    std::vector<CWnd*> m_attached; // wrappers the exchange attached in this run
+    std::vector<CWnd*> m_attached; // wrappers attached in this run, detached at its end
     friend class CDataExchange;
 };
 

@@ -6,15 +6,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,46 @@ TEST(EditFields, DigitsOnlyRefusesOtherTypedCharacters) {
         EXPECT_EQ(digits->text(), "-1.5e");
         QTest::keyClick(digits, Qt::Key_7);
         EXPECT_EQ(digits->text(), "-1.5e7");
+    });
+}
+
+// What is typed or pasted over a selection is checked, not how many non-digits the text holds:
+// "1.5" with its "." selected takes no "x" in its place.
+TEST(EditFields, DigitsOnlyChecksWhatReplacesASelection) {
+    TestDialog dialog;
+    RunScripted(dialog, [&](QDialog& window) {
+        QLineEdit* digits = Edit(window, kDigits);
+        digits->setFocus();
+        const auto selectThePoint = [&] {
+            dialog.Window()->SetText(kDigits, "1.5");
+            QTest::keyClick(digits, Qt::Key_Home);
+            QTest::keyClick(digits, Qt::Key_Right);
+            QTest::keyClick(digits, Qt::Key_Right, Qt::ShiftModifier);
+            ASSERT_EQ(digits->selectedText(), ".");
+        };
+        const auto paste = [&](const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(digits, Qt::Key_V, Qt::ControlModifier);
+        };
+        selectThePoint();
+        QTest::keyClick(digits, Qt::Key_X);
+        EXPECT_EQ(digits->text(), "1.5");
+        selectThePoint();
+        QTest::keyClick(digits, Qt::Key_Minus);
+        EXPECT_EQ(digits->text(), "1.5");
+        selectThePoint();
+        paste(QStringLiteral("x"));
+        EXPECT_EQ(digits->text(), "1.5");
+        selectThePoint();
+        paste(QStringLiteral("4-2"));
+        EXPECT_EQ(digits->text(), "1.5");
+        // Digits in its place are taken, typed or pasted.
+        selectThePoint();
+        QTest::keyClick(digits, Qt::Key_7);
+        EXPECT_EQ(digits->text(), "175");
+        selectThePoint();
+        paste(QStringLiteral("42"));
+        EXPECT_EQ(digits->text(), "1425");
     });
 }
 
@@ -261,6 +304,35 @@ TEST(UpDownControl, ArrowsAndKeysStepIt) {
         // The buddy's own text counts when it reads as an integer.
         buddy->setText("42");
         EXPECT_EQ(dw.UpDownPos(kSpin), 42);
+    });
+}
+
+// Held down through the window system, an arrow repeats; when another window takes the
+// release, the repeat ends at its next step, the left button being no longer held.
+TEST(UpDownControl, RepeatEndsWhenTheReleaseGoesElsewhere) {
+    TestDialog dialog;
+    RunScripted(dialog, [&](QDialog& window) {
+        DialogWindow& dw = *dialog.Window();
+        dw.SetUpDownRange(kSpin, 0, 5000);
+        dw.SetUpDownPos(kSpin, 1);
+        QWidget* spin = Control(window, kSpin);
+        const QPoint upArrow = spin->mapTo(&window, QPoint(spin->width() / 2, 3));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, upArrow);
+        // Held: the first repeat after 400 ms, then one every 80 ms.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dw.UpDownPos(kSpin) >= 4; }, 3000));
+
+        // A window that does not take the activation: the dialog keeps it, and only the button
+        // state tells the up-down that the arrow is no longer held.
+        QWidget other(nullptr, Qt::ToolTip);
+        other.resize(40, 30);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        ASSERT_TRUE(window.isActiveWindow());
+        QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::qWait(100); // the step at most that was due
+        const int stopped = dw.UpDownPos(kSpin);
+        QTest::qWait(500);
+        EXPECT_EQ(dw.UpDownPos(kSpin), stopped);
     });
 }
 
