@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzz target's seed corpus: one small BMP file of each kind the reader and the
-drawing understand. Run once from this folder; the files are committed in corpus/."""
+drawing understand. Run once from this folder; the files are committed in corpus/bmp/."""
 import os
 import struct
 
@@ -42,7 +42,7 @@ seeds = {
                     colours=warm, compression=2),
     '8bit-short-area': bmp(10, 10, 8, bytes(range(30)), colours=warm * 16),
 }
-os.makedirs('corpus', exist_ok=True)
+os.makedirs(os.path.join('corpus', 'bmp'), exist_ok=True)
 for name, data in seeds.items():
-    with open(os.path.join('corpus', name + '.bmp'), 'wb') as f:
+    with open(os.path.join('corpus', 'bmp', name + '.bmp'), 'wb') as f:
         f.write(data)
