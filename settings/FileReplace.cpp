@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace tq {
@@ -37,9 +37,9 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, std::string_view content) {
+bool WriteAll(ReplaceSteps& steps, int fd, std::string_view content) {
     while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
+        const ssize_t written = steps.Write(fd, content.data(), content.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -53,13 +53,13 @@ bool WriteAll(int fd, std::string_view content) {
 
 // A new, exclusively created file next to the target; its name starts with a dot so that it
 // stays out of sight if the process dies before the rename.
-int CreateTemporary(const fs::path& file, fs::path& temporary) {
+int CreateTemporary(ReplaceSteps& steps, const fs::path& file, fs::path& temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = file.parent_path() /
                     ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                      std::to_string(counter.fetch_add(1)));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = steps.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -67,28 +67,56 @@ int CreateTemporary(const fs::path& file, fs::path& temporary) {
     return -1;
 }
 
-// Makes the rename itself durable; a failure here does not undo the replacement, so it is
-// not reported.
-void SyncFolder(const fs::path& folder) {
+// Makes the rename itself durable; a failure here does not undo the replacement, which has
+// happened, so it is not reported.
+void SyncFolder(ReplaceSteps& steps, const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        steps.SyncFolder(fd);
         ::close(fd);
     }
 }
 
+FileStamp StampOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
 } // namespace
 
-FileText ReadWholeFile(const fs::path& file) {
+int ReplaceSteps::Open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+ssize_t ReplaceSteps::Write(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+int ReplaceSteps::Sync(int fd) {
+    return ::fsync(fd);
+}
+int ReplaceSteps::Rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int ReplaceSteps::SyncFolder(int fd) {
+    return ::fsync(fd);
+}
+
+FileText ReadWholeFile(const fs::path& file, const FileStamp* known) {
     FileText result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe must not wait for a writer. The type is then checked on
+    // the open descriptor, so nothing can be swapped in between.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
         return result;
     }
     Descriptor descriptor(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
+        return result;
+    }
+    result.stamp = StampOf(info);
+    if (known != nullptr && result.stamp == *known) {
+        result.status = ReadStatus::Unchanged;
         return result;
     }
     char buffer[4096];
@@ -105,27 +133,29 @@ FileText ReadWholeFile(const fs::path& file) {
             break;
         }
         result.text.append(buffer, static_cast<std::size_t>(got));
+        if (result.text.size() > kMaxFileSize) { // grown since the size was taken
+            result.text.clear();
+            return result;
+        }
     }
     result.status = ReadStatus::Read;
     return result;
 }
 
-bool ReplaceFile(const fs::path& file, std::string_view content) {
-    std::error_code error;
-    const fs::path folder = file.parent_path();
-    fs::create_directories(folder, error);
-    if (error) {
-        return false;
-    }
-
+bool ReplaceFile(const fs::path& file, std::string_view content, ReplaceSteps& steps) {
     struct stat old {};
     const bool hadFile = ::stat(file.c_str(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode)) {
         return false;
     }
+    // The folder's permissions would allow the rename; a write-protected file is kept anyway,
+    // as its owner asked.
+    if (hadFile && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
 
     fs::path temporary;
-    const int fd = CreateTemporary(file, temporary);
+    const int fd = CreateTemporary(steps, file, temporary);
     if (fd < 0) {
         return false;
     }
@@ -134,15 +164,20 @@ bool ReplaceFile(const fs::path& file, std::string_view content) {
     if (hadFile) {
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(steps, fd, content) && steps.Sync(fd) == 0;
     ok = descriptor.Close() && ok;
-    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    ok = ok && steps.Rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(steps, file.parent_path());
     return true;
+}
+
+bool ReplaceFile(const fs::path& file, std::string_view content) {
+    ReplaceSteps system;
+    return ReplaceFile(file, content, system);
 }
 
 } // namespace tq

@@ -152,10 +152,22 @@ bool IsWritableName(std::string_view name) {
            !IsBlank(name.back());
 }
 
+// A UTF-8 byte-order mark that an editor may put before the first line. It is not part of the
+// first line's name: a read passes over it and a write keeps it in front.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
                                           std::string_view key) {
+    text = WithoutByteOrderMark(text);
     const std::vector<Line> lines = SplitLines(text);
     const Found found = Locate(text, lines, section, key);
     if (!found.keyLine) {
@@ -197,11 +209,13 @@ bool IsWritableValue(std::string_view value) {
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
+    const std::string_view mark = text.substr(0, text.size() - WithoutByteOrderMark(text).size());
+    text.remove_prefix(mark.size());
     const std::vector<Line> lines = SplitLines(text);
     const Found found = Locate(text, lines, section, key);
     const std::string_view eol = LineEnding(text);
-    std::string result;
-    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    std::string result(mark);
+    result.reserve(mark.size() + text.size() + section.size() + key.size() + value.size() + 8);
 
     if (found.keyLine) {
         const Line& line = lines[*found.keyLine];

@@ -1,5 +1,6 @@
 // The text of an initialization file: "[section]" lines followed by "key=value" lines. Finds a
-// key's value and produces the text with one value replaced, leaving every other byte alone.
+// key's value and produces the text with one value replaced, leaving every other byte alone. A
+// UTF-8 byte-order mark in front of the first line is passed over, and kept.
 #pragma once
 
 #include <optional>

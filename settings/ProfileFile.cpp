@@ -4,9 +4,12 @@
 #include "settings/IniText.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace tq {
 
@@ -30,17 +33,63 @@ std::optional<fs::path> ConfigFolder() {
 }
 
 // A settings file kept as a link into another folder (as dotfile managers do) is written at the
-// link's target, so the link survives the replacement.
-std::optional<fs::path> WriteTarget(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_symlink(file, error)) {
-        return file;
+// link's target, so the link survives the replacement. A link whose target does not exist yet
+// is followed too: the target is created when its folder exists. nullopt for a loop of links.
+std::optional<fs::path> WriteTarget(fs::path file) {
+    constexpr int kMaxLinks = 40; // as many as the system follows in one path
+    for (int link = 0; link < kMaxLinks; ++link) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return file;
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(file, error);
+        if (error) {
+            return std::nullopt;
+        }
+        file = file.parent_path() / target; // an absolute target replaces the whole path
     }
-    fs::path target = fs::canonical(file, error);
-    if (error) {
-        return std::nullopt;
+    return std::nullopt;
+}
+
+// The last text read from a settings file. Paints read "SplashOn" again and again; the file is
+// read only when its stamp differs from the one kept here.
+class ReadCache {
+public:
+    // The file's text, or nullopt when it is missing or unreadable.
+    const std::string* Read(const fs::path& file) {
+        const bool trusted = file == m_file && m_text.status == ReadStatus::Read && !Racy();
+        FileText now = ReadWholeFile(file, trusted ? &m_text.stamp : nullptr);
+        if (now.status == ReadStatus::Unchanged) {
+            return &m_text.text;
+        }
+        m_file = file;
+        m_text = std::move(now);
+        ::clock_gettime(CLOCK_REALTIME, &m_readAt);
+        return m_text.status == ReadStatus::Read ? &m_text.text : nullptr;
     }
-    return target;
+
+    void Forget() { m_file.clear(); }
+
+private:
+    // A file changed again within the clock step of the file system can keep its stamp; a
+    // stamp is trusted only once the file was older than that margin when it was read.
+    bool Racy() const {
+        constexpr time_t kMarginSeconds = 2;
+        const timespec& modified = m_text.stamp.modified;
+        return modified.tv_sec + kMarginSeconds > m_readAt.tv_sec ||
+               (modified.tv_sec + kMarginSeconds == m_readAt.tv_sec &&
+                modified.tv_nsec >= m_readAt.tv_nsec);
+    }
+
+    fs::path m_file;
+    FileText m_text;
+    timespec m_readAt{};
+};
+
+ReadCache& Cache() {
+    static ReadCache cache;
+    return cache;
 }
 
 } // namespace
@@ -62,11 +111,11 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     if (file.empty()) {
         return defaultValue;
     }
-    const FileText content = ReadWholeFile(file);
-    if (content.status != ReadStatus::Read) {
+    const std::string* text = Cache().Read(file);
+    if (text == nullptr) {
         return defaultValue;
     }
-    const std::optional<std::string_view> value = ini::FindValue(content.text, section, key);
+    const std::optional<std::string_view> value = ini::FindValue(*text, section, key);
     return value ? ini::LeadingInteger(*value) : defaultValue;
 }
 
@@ -80,16 +129,28 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     if (resolved.empty()) {
         return false;
     }
+    std::error_code error;
+    fs::create_directories(resolved.parent_path(), error);
+    if (error) {
+        return false;
+    }
     const std::optional<fs::path> file = WriteTarget(resolved);
     if (!file) {
         return false;
     }
-    // A file that exists but cannot be read is not overwritten: its other lines would be lost.
+    // A file that exists but cannot be read (too large, not a regular file, not permitted) is
+    // not overwritten: its other lines would be lost.
     const FileText old = ReadWholeFile(*file);
     if (old.status == ReadStatus::Failed) {
         return false;
     }
-    return ReplaceFile(*file, ini::WithValue(old.text, section, key, value));
+    // Nor is a file written that would be too large to be read back.
+    const std::string text = ini::WithValue(old.text, section, key, value);
+    if (text.size() > kMaxFileSize) {
+        return false;
+    }
+    Cache().Forget();
+    return ReplaceFile(*file, text);
 }
 
 } // namespace tq

@@ -15,15 +15,19 @@ std::filesystem::path ResolveProfilePath(std::string_view fileName);
 
 // The integer value of key in section of the file: leading blanks skipped, then the leading
 // decimal digits (0 when the value does not begin with a digit, INT_MAX when it is larger).
-// defaultValue when the file, the section or the key is missing or the file cannot be read.
-// Section and key names compare without regard to ASCII case.
+// defaultValue when the file, the section or the key is missing or the file cannot be read (not
+// a regular file, or larger than 1 MiB). Section and key names compare without regard to ASCII
+// case. The file is read again only when it has changed (device, inode, size, modification
+// time); reads in between take the text kept from the last one.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName);
 
 // Sets key in section of the file to value, creating the folder, the file, the section and the
 // key as needed and keeping every other line as it was. The file is replaced atomically: on
 // failure (or a name or value that would break the file's lines) it is left as it was and the
-// result is false.
+// result is false. A file that cannot be read, that the user may not write, or that is not a
+// regular file is never replaced. A symbolic link is kept and its target written, created when
+// missing if its folder exists.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
 

@@ -1,5 +1,5 @@
 // The program's three remembered choices in the settings file tq.ini, section "TQ". Every read
-// goes to the file; nothing is cached.
+// asks the file: what was written, by this program or another, is what the next read returns.
 #pragma once
 
 #include <cstdint>

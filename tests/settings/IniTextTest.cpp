@@ -50,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         FindRow{"EmptyText", "", "TQ", "SplashOn", std::nullopt},
         FindRow{"PrefixOfKeyIsNotKey", "[TQ]\nCentCheckX=1\n", "TQ", "CentCheck", std::nullopt},
         FindRow{"FirstOfTwoKeys", "[TQ]\nCentCheck=0\nCentCheck=1\n", "TQ", "CentCheck", "0"},
-        FindRow{"EmptyValue", "[TQ]\nCentCheck=\n", "TQ", "CentCheck", ""}),
+        FindRow{"EmptyValue", "[TQ]\nCentCheck=\n", "TQ", "CentCheck", ""},
+        // A UTF-8 byte-order mark, as some editors save, is not part of the first line.
+        FindRow{"ByteOrderMarkBeforeSection", "\xEF\xBB\xBF[TQ]\nCentCheck=0\n", "TQ", "CentCheck",
+                "0"},
+        FindRow{"ByteOrderMarkOnlyAtStart", "[A]\n\xEF\xBB\xBF[TQ]\nCentCheck=0\n", "TQ",
+                "CentCheck", std::nullopt}),
     RowName{});
 
 struct IntegerRow {
@@ -124,7 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         WithValueRow{"CrlfReplace", "[TQ]\r\nCentCheck=0\r\n", "CentCheck", "1",
                      "[TQ]\r\nCentCheck=1\r\n"},
         WithValueRow{"CrlfNewSection", "[Other]\r\nX=2\r\n", "CentCheck", "1",
-                     "[Other]\r\nX=2\r\n[TQ]\r\nCentCheck=1\r\n"}),
+                     "[Other]\r\nX=2\r\n[TQ]\r\nCentCheck=1\r\n"},
+        WithValueRow{"ByteOrderMarkReplace", "\xEF\xBB\xBF[TQ]\r\nCentCheck=0\r\n", "CentCheck",
+                     "1", "\xEF\xBB\xBF[TQ]\r\nCentCheck=1\r\n"},
+        WithValueRow{"ByteOrderMarkNewKey", "\xEF\xBB\xBF[TQ]\nSplashOn=1\n", "CentCheck", "1",
+                     "\xEF\xBB\xBF[TQ]\nSplashOn=1\nCentCheck=1\n"},
+        WithValueRow{"ByteOrderMarkOnly", "\xEF\xBB\xBF", "CentCheck", "1",
+                     "\xEF\xBB\xBF[TQ]\nCentCheck=1\n"},
+        WithValueRow{"ByteOrderMarkNewSection", "\xEF\xBB\xBF[A]\r\nX=1\r\n", "CentCheck", "1",
+                     "\xEF\xBB\xBF[A]\r\nX=1\r\n[TQ]\r\nCentCheck=1\r\n"}),
     RowName{});
 
 struct WritableRow {

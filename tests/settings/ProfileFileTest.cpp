@@ -1,6 +1,7 @@
 // Reading integers from and writing texts to initialization files in the configuration folder.
 #include "settings/ProfileFile.h"
 
+#include "ChildProcess.h"
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -238,16 +239,20 @@ TEST_F(ProfileWrite, FolderInPlaceOfFileFails) {
     EXPECT_EQ(Listing(Config()), "tq.ini;");
 }
 
+// Run as an unprivileged user: root's writes are not stopped by permission bits.
 TEST_F(ProfileWrite, UnwritableFolderFailsAndKeepsOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root: permission bits do not stop the write; the failing "
-                        "writes are covered by FileInPlaceOfFolderFails and "
-                        "FullDiskKeepsOldFile";
-    }
     WriteText(IniFile(), "[TQ]\nCentCheck=0\n");
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    ASSERT_TRUE(test::GiveToUnprivileged(Config().c_str()));
+    ASSERT_TRUE(test::GiveToUnprivileged(IniFile().c_str()));
     ASSERT_EQ(::chmod(Config().c_str(), 0555), 0);
-    EXPECT_FALSE(WritePrivateProfileString("TQ", "CentCheck", "1", "tq.ini"));
+    const test::ChildResult result = test::RunInChild(
+        [] { return !WritePrivateProfileString("TQ", "CentCheck", "1", "tq.ini"); }, true);
     ::chmod(Config().c_str(), 0755);
+    if (result == test::ChildResult::NoUnprivilegedUser) {
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    }
+    EXPECT_EQ(result, test::ChildResult::Passed);
     EXPECT_EQ(ReadText(IniFile()), "[TQ]\nCentCheck=0\n");
     EXPECT_EQ(Listing(Config()), "tq.ini;");
 }
