@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cfenv>
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +242,8 @@ bool ReferenceWorks() {
     const std::string justBelowSmallestNormal = "2.2250738585072012e-308";
     return StrtodIn(FE_TONEAREST, justBelowSmallestNormal) == DBL_MIN &&
            StrtodIn(FE_TOWARDZERO, justBelowSmallestNormal) < DBL_MIN &&
-           ReferenceFloat(0x1.ffffffp127) == INFINITY && ReferenceFloat(0x1.fffffefffffffp127) ==
-                                                             FLT_MAX;
+           ReferenceFloat(0x1.ffffffp127) == INFINITY &&
+           ReferenceFloat(0x1.fffffefffffffp127) == FLT_MAX;
 }
 
 } // namespace
