@@ -37,7 +37,7 @@ constexpr DisplayRow kDisplayTable[] = {
     {"LargestFloat", Bits(FLT_MAX), "3.40282e+038"},
     {"SmallestSubnormal", 0x00000001u, "1.4013e-045"},
     {"PositiveInfinity", 0x7F800000u, "1.#INF"},
-    {"InvalidOperationNaN", 0xFFC00000u, "-1.#IND"},
+    // The result of an invalid operation, "-1.#IND", depends on the machine: NotFiniteTextTest.
 
     // Halfway cases round away from zero, whichever the sign.
     {"NegativeHalfwayAwayFromZero", Bits(-1234565.0f), "-1.23457e+006"},
@@ -70,9 +70,9 @@ constexpr DisplayRow kDisplayTable[] = {
     {"TwoToMinus25", Bits(0x1p-25f), "2.98023e-008"},
     {"IntegerBeyondSixDigits", Bits(16777216.0f), "1.67772e+007"},
 
-    // Infinities and not-a-numbers, told apart by their bits.
+    // Infinities and not-a-numbers, told apart by their bits (the two quiet ones without a
+    // payload, one of which is the machine's invalid result, in NotFiniteTextTest).
     {"NegativeInfinity", 0xFF800000u, "-1.#INF"},
-    {"QuietNaN", 0x7FC00000u, "1.#QNAN"},
     {"QuietNaNWithPayload", 0x7FC12345u, "1.#QNAN"},
     {"NegativeQuietNaNWithPayload", 0xFFC00001u, "-1.#QNAN"},
     {"NegativeQuietNaNAllPayload", 0xFFFFFFFFu, "-1.#QNAN"},

@@ -3,6 +3,7 @@
 #include "ui/text/DecimalScan.h"
 #include "ui/text/DecimalToDouble.h"
 #include "ui/text/FloatDecimal.h"
+#include "ui/text/NotFiniteText.h"
 
 #include <array>
 #include <bit>
@@ -96,21 +97,6 @@ char* WriteSixDigits(char* out, uint32_t q, int exponent) {
     return out;
 }
 
-std::string NotFiniteText(bool negative, uint32_t fraction) {
-    constexpr uint32_t kQuietBit = uint32_t{1} << 22;
-    if (fraction == 0) {
-        return negative ? "-1.#INF" : "1.#INF";
-    }
-    if ((fraction & kQuietBit) != 0) {
-        // The not-a-number that invalid operations produce: sign set, no payload.
-        if (negative && fraction == kQuietBit) {
-            return "-1.#IND";
-        }
-        return negative ? "-1.#QNAN" : "1.#QNAN";
-    }
-    return negative ? "-1.#SNAN" : "1.#SNAN";
-}
-
 } // namespace
 
 std::optional<float> FloatFromFieldText(std::string_view text) {
@@ -163,7 +149,7 @@ std::string FloatToFieldText(float value) {
     const uint32_t biased = (bits >> 23) & 0xFF;
     const uint32_t fraction = bits & 0x7FFFFF;
     if (biased == 0xFF) {
-        return NotFiniteText(negative, fraction);
+        return detail::NotFiniteText(bits, detail::InvalidOperationNanBits());
     }
     if (biased == 0 && fraction == 0) {
         return "0";

@@ -20,8 +20,8 @@ std::optional<float> FloatFromFieldText(std::string_view text);
 std::optional<int32_t> IntFromFieldText(std::string_view text);
 
 // Writes a float with six significant digits: fixed form from 0.0001 to below 1000000,
-// exponent form "1.23457e+006" otherwise; "1.#INF", "-1.#IND", "1.#QNAN" and the like for the
-// values that are not finite.
+// exponent form "1.23457e+006" otherwise; "1.#INF", "1.#QNAN" and the like for the values that
+// are not finite, and "-1.#IND" for the not-a-number this machine's invalid operations give.
 std::string FloatToFieldText(float value);
 
 // Writes an integer in decimal, "-" in front when negative.
