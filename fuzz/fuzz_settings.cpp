@@ -58,15 +58,14 @@ std::vector<RawLine> Lines(std::string_view text) {
     std::vector<RawLine> lines;
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
-        if (newline == std::string_view::npos) {
-            lines.push_back({text, {}});
-            break;
+        const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+        // The ending: "\r\n", "\n", or at the very end of the file a lone "\r" or nothing.
+        std::size_t contentEnd = newline == std::string_view::npos ? text.size() : newline;
+        if (contentEnd > 0 && text[contentEnd - 1] == '\r') {
+            --contentEnd;
         }
-        const std::size_t contentEnd =
-            newline > 0 && text[newline - 1] == '\r' ? newline - 1 : newline;
-        lines.push_back(
-            {text.substr(0, contentEnd), text.substr(contentEnd, newline + 1 - contentEnd)});
-        text.remove_prefix(newline + 1);
+        lines.push_back({text.substr(0, contentEnd), text.substr(contentEnd, end - contentEnd)});
+        text.remove_prefix(end);
     }
     return lines;
 }
@@ -119,7 +118,8 @@ bool KeepsOtherLines(std::string_view before, std::string_view after, std::strin
     }
     // An unterminated line before the insertion gains an ending.
     std::size_t at = same;
-    if (at < a.size() && a[at].ending.empty() &&
+    if (at + 1 == a.size() && !a[at].ending.ends_with('\n') && b[at].content == a[at].content &&
+        b[at].Whole().starts_with(a[at].Whole()) &&
         (b[at].Whole() == std::string(a[at].content) + "\n" ||
          b[at].Whole() == std::string(a[at].content) + "\r\n")) {
         ++at;

@@ -52,7 +52,10 @@ std::vector<Line> SplitLines(std::string_view text) {
     while (begin < text.size()) {
         const std::size_t newline = text.find('\n', begin);
         if (newline == std::string_view::npos) {
-            lines.push_back({begin, text.size(), text.size(), false});
+            // A "\r" at the very end starts a "\r\n" that is not complete: it is no part of
+            // the line, just as when the "\n" follows.
+            const bool carriageReturn = text.back() == '\r';
+            lines.push_back({begin, text.size() - (carriageReturn ? 1 : 0), text.size(), false});
             break;
         }
         std::size_t contentEnd = newline;
@@ -143,6 +146,12 @@ std::string_view LineEnding(std::string_view text) {
                                                                                          : "\n";
 }
 
+// What ends the text's unterminated last line: the file's own line ending, or only the "\n"
+// when a "\r" is already there.
+std::string_view LineEndingAfter(std::string_view text) {
+    return text.ends_with('\r') ? "\n" : LineEnding(text);
+}
+
 bool HasNoLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
@@ -228,7 +237,7 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
         const Line& last = lines[found.lastContentLine];
         result.append(text.substr(0, last.end));
         if (!last.terminated) {
-            result.append(eol);
+            result.append(LineEndingAfter(text));
         }
         result.append(key).append("=").append(value).append(eol);
         result.append(text.substr(last.end));
@@ -236,7 +245,7 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     }
     result.append(text);
     if (!lines.empty() && !lines.back().terminated) {
-        result.append(eol);
+        result.append(LineEndingAfter(text));
     }
     result.append("[").append(section).append("]").append(eol);
     result.append(key).append("=").append(value).append(eol);

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindRow{"PrefixOfKeyIsNotKey", "[TQ]\nCentCheckX=1\n", "TQ", "CentCheck", std::nullopt},
         FindRow{"FirstOfTwoKeys", "[TQ]\nCentCheck=0\nCentCheck=1\n", "TQ", "CentCheck", "0"},
         FindRow{"EmptyValue", "[TQ]\nCentCheck=\n", "TQ", "CentCheck", ""},
+        FindRow{"CarriageReturnAtEnd", "[TQ]\nCentCheck=1\r", "TQ", "CentCheck", "1"},
+        FindRow{"SectionWithoutBracketBeforeCarriageReturnAtEnd", "[TQ\r", "TQ", "CentCheck",
+                std::nullopt},
         // A UTF-8 byte-order mark, as some editors save, is not part of the first line.
         FindRow{"ByteOrderMarkBeforeSection", "\xEF\xBB\xBF[TQ]\nCentCheck=0\n", "TQ", "CentCheck",
                 "0"},
@@ -130,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "[TQ]\r\nCentCheck=1\r\n"},
         WithValueRow{"CrlfNewSection", "[Other]\r\nX=2\r\n", "CentCheck", "1",
                      "[Other]\r\nX=2\r\n[TQ]\r\nCentCheck=1\r\n"},
+        // Found by the settings fuzz target: the value was written under a second "[TQ]" while
+        // the completed line ending made the first one the section that is read.
+        WithValueRow{"NewKeyAfterCarriageReturnAtEnd", "[TQ\r", "CentCheck", "1",
+                     "[TQ\r\nCentCheck=1\n"},
+        WithValueRow{"ReplaceBeforeCarriageReturnAtEnd", "[TQ]\r\nCentCheck=0\r", "CentCheck", "1",
+                     "[TQ]\r\nCentCheck=1\r"},
+        WithValueRow{"NewSectionAfterCarriageReturnAtEnd", "[A]\r\nX=1\r", "CentCheck", "1",
+                     "[A]\r\nX=1\r\n[TQ]\r\nCentCheck=1\r\n"},
         WithValueRow{"ByteOrderMarkReplace", "\xEF\xBB\xBF[TQ]\r\nCentCheck=0\r\n", "CentCheck",
                      "1", "\xEF\xBB\xBF[TQ]\r\nCentCheck=1\r\n"},
         WithValueRow{"ByteOrderMarkNewKey", "\xEF\xBB\xBF[TQ]\nSplashOn=1\n", "CentCheck", "1",
