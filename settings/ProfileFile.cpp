@@ -56,7 +56,7 @@ std::optional<fs::path> WriteTarget(fs::path file) {
 // read only when its stamp differs from the one kept here.
 class ReadCache {
 public:
-    // The file's text, or nullopt when it is missing or unreadable.
+    // The file's text, or null when it is missing or unreadable.
     const std::string* Read(const fs::path& file) {
         const bool trusted = file == m_file && m_text.status == ReadStatus::Read && !Racy();
         FileText now = ReadWholeFile(file, trusted ? &m_text.stamp : nullptr);
