@@ -86,6 +86,15 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
 // had none. Every other line is there byte for byte, in its order.
 bool KeepsOtherLines(std::string_view before, std::string_view after, std::string_view section,
                      std::string_view key, std::string_view value) {
+    // A byte-order mark in front is kept, and is no line of its own.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (before.starts_with(kMark)) {
+        if (!after.starts_with(kMark)) {
+            return false;
+        }
+        before.remove_prefix(kMark.size());
+        after.remove_prefix(kMark.size());
+    }
     const std::vector<RawLine> a = Lines(before);
     const std::vector<RawLine> b = Lines(after);
     std::size_t same = 0;
