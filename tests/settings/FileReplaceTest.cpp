@@ -3,7 +3,7 @@
 #include "settings/FileReplace.h"
 
 #include "ChildProcess.h"
-#include "TempConfigFolder.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
