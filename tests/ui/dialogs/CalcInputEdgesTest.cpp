@@ -15,7 +15,7 @@ namespace {
 TEST_F(CalcWindowTest, HeldUpArrowStopsWhenAMessageOpens) {
     RunCalc([&](QDialog* calc) {
         Type(calc, 1000, "abc");
-        QWidget* upDown = ControlWidget(calc, 1042);
+        QWidget* upDown = Control(calc, 1042);
         ASSERT_NE(upDown, nullptr);
         const QPoint upArrow = upDown->mapTo(calc, QPoint(upDown->width() / 2, 2));
         // Through the window system, which then knows that the left button is held.

@@ -114,8 +114,8 @@ TEST(EditFields, DigitsOnlyRefusesOtherTypedCharacters) {
 // "1.5" with its "." selected takes no "x" in its place.
 TEST(EditFields, DigitsOnlyChecksWhatReplacesASelection) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
-        QLineEdit* digits = Edit(window, kDigits);
+    RunScript(dialog, [&](QDialog* window) {
+        QLineEdit* digits = Control<QLineEdit>(window, kDigits);
         digits->setFocus();
         const auto selectThePoint = [&] {
             dialog.Window()->SetText(kDigits, "1.5");
@@ -311,13 +311,13 @@ TEST(UpDownControl, ArrowsAndKeysStepIt) {
 // release, the repeat ends at its next step, the left button being no longer held.
 TEST(UpDownControl, RepeatEndsWhenTheReleaseGoesElsewhere) {
     TestDialog dialog;
-    RunScripted(dialog, [&](QDialog& window) {
+    RunScript(dialog, [&](QDialog* window) {
         DialogWindow& dw = *dialog.Window();
         dw.SetUpDownRange(kSpin, 0, 5000);
         dw.SetUpDownPos(kSpin, 1);
         QWidget* spin = Control(window, kSpin);
-        const QPoint upArrow = spin->mapTo(&window, QPoint(spin->width() / 2, 3));
-        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, upArrow);
+        const QPoint upArrow = spin->mapTo(window, QPoint(spin->width() / 2, 3));
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, upArrow);
         // Held: the first repeat after 400 ms, then one every 80 ms.
         EXPECT_TRUE(QTest::qWaitFor([&] { return dw.UpDownPos(kSpin) >= 4; }, 3000));
 
@@ -327,7 +327,7 @@ TEST(UpDownControl, RepeatEndsWhenTheReleaseGoesElsewhere) {
         other.resize(40, 30);
         other.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-        ASSERT_TRUE(window.isActiveWindow());
+        ASSERT_TRUE(window->isActiveWindow());
         QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::qWait(100); // the step at most that was due
         const int stopped = dw.UpDownPos(kSpin);
