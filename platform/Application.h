@@ -36,6 +36,10 @@ public:
 void SetHelpEngine(HelpEngine* engine); // null: no engine
 bool LaunchHelp(unsigned context);      // asks the engine for the topic in HelpFilePath()
 
+// The id of the program's desktop entry (its file name without ".desktop"): the desktop matches
+// the program's windows to the entry and its icon by it. Set before RunApplication.
+void SetDesktopId(std::string_view id);
+
 // Creates the toolkit's application, derives the names from argv[0] (the program's own file),
 // installs the help key and calls host.InitInstance(). Returns the exit status (0).
 int RunApplication(ApplicationHost& host, int argc, char** argv);

@@ -1,5 +1,5 @@
 // An icon resource: one or more square pictures of up to 16 colours, written as rows of palette
-// letters.
+// letters, and optionally the same icon drawn finely at more sizes.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,15 @@ struct IconImage {
     std::span<const std::string_view> rows; // size rows of size letters
 };
 
+// A picture of the icon as the bytes of a PNG file.
+using IconPicture = std::span<const unsigned char>;
+
 struct IconResource {
     int id;
     std::span<const IconImage> images;
+    // Finer pictures of the same icon, for the sizes a desktop shows at every scale: the window
+    // system takes these before the images of the same size. May be empty.
+    std::span<const IconPicture> pictures;
 };
 
 // The standard icon size of the window system (what SM_CXICON / SM_CYICON report).

@@ -1,5 +1,6 @@
 #include "res/CalcIcon.h"
 
+#include "res/CalcIconPictures.h"
 #include "res/ResourceIds.h"
 
 #include <cstdint>
@@ -90,6 +91,6 @@ constexpr IconImage kImages[] = {
 
 } // namespace
 
-constexpr IconResource kCalcIcon{IDR_MAINFRAME, kImages};
+constexpr IconResource kCalcIcon{IDR_MAINFRAME, kImages, kCalcIconPictures};
 
 } // namespace tq

@@ -9,7 +9,3 @@ add_library(tq_res STATIC
 target_include_directories(tq_res PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_features(tq_res PUBLIC cxx_std_20)
 target_link_libraries(tq_res PUBLIC tq_core PRIVATE tq_options)
-
-if(TQ_BUILD_UI)
-  install(FILES tq.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-endif()

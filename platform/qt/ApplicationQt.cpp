@@ -55,7 +55,16 @@ std::string ProgramFilePath(int argc, char** argv) {
     return argc > 0 && argv[0] != nullptr ? std::string(argv[0]) : std::string();
 }
 
+std::string& DesktopId() {
+    static std::string id;
+    return id;
+}
+
 } // namespace
+
+void SetDesktopId(std::string_view id) {
+    DesktopId() = std::string(id);
+}
 
 int RunApplication(ApplicationHost& host, int argc, char** argv) {
     // QApplication keeps a reference to the argument count for its whole life.
@@ -70,6 +79,11 @@ int RunApplication(ApplicationHost& host, int argc, char** argv) {
 
     SetProgramPath(ProgramFilePath(argc, argv));
     QCoreApplication::setApplicationName(QString::fromStdString(ApplicationName()));
+    // On X11 the window's class is the application name ("tq", the entry's StartupWMClass); a
+    // Wayland compositor knows the window by this id instead.
+    if (!DesktopId().empty()) {
+        QGuiApplication::setDesktopFileName(QString::fromStdString(DesktopId()));
+    }
 
     HelpKey help(host);
     qApp->installEventFilter(&help);

@@ -1,5 +1,6 @@
 #include "platform/qt/IconImages.h"
 
+#include <QList>
 #include <QPixmap>
 
 namespace tq::qt {
@@ -30,9 +31,18 @@ QImage IconToImage(const IconImage& image) {
 
 QIcon IconToQIcon(const IconResource& icon) {
     QIcon result;
+    QList<QSize> sizes;
+    for (const IconPicture& bytes : icon.pictures) {
+        QImage picture;
+        if (picture.loadFromData(bytes.data(), int(bytes.size()), "PNG")) {
+            sizes.append(picture.size());
+            result.addPixmap(QPixmap::fromImage(picture));
+        }
+    }
+    // The letter images fill in the sizes no finer picture has.
     for (const IconImage& image : icon.images) {
         const QImage picture = IconToImage(image);
-        if (!picture.isNull()) {
+        if (!picture.isNull() && !sizes.contains(picture.size())) {
             result.addPixmap(QPixmap::fromImage(picture));
         }
     }

@@ -1,5 +1,6 @@
 // Icon resources as Qt pictures: each image of the resource becomes a QImage, and the icon holds
-// them all so that every size the window system asks for has its own picture.
+// them all so that every size the window system asks for has its own picture; where the resource
+// has finer pictures (PNG), those stand for their sizes.
 #pragma once
 
 #include "platform/Icon.h"

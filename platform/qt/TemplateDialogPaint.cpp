@@ -65,9 +65,18 @@ void TemplateDialog::EraseIconBackground() {
 }
 
 void TemplateDialog::DrawIcon(int x, int y, const IconResource& icon) {
-    if (m_painter != nullptr) {
-        m_painter->drawImage(QPoint(x, y), IconImageOfSize(icon, kStandardIconSize));
+    if (m_painter == nullptr) {
+        return;
     }
+    // On a display of more pixels to the point, a finer picture of at least the device size,
+    // when the resource has one; else the standard image.
+    const qreal scale = m_painter->device()->devicePixelRatioF();
+    if (scale > 1.0 && !icon.pictures.empty()) {
+        const QRect target(x, y, kStandardIconSize, kStandardIconSize);
+        m_painter->drawPixmap(target, IconToQIcon(icon).pixmap(target.size(), scale));
+        return;
+    }
+    m_painter->drawImage(QPoint(x, y), IconImageOfSize(icon, kStandardIconSize));
 }
 
 // The window system keeps one icon per window for both sizes; it holds every image of the

@@ -1,4 +1,5 @@
-// Saves a picture of one X window (by its id, as xdotool reports it) or of the whole screen to a PNG file.
+// Saves a picture of one X window (by its id, as xdotool reports it) or of the whole screen to a
+// file, PNG or any other format Qt writes, chosen by the file name (".ppm" for tests that read it).
 // Used by the run script on machines without a display and by the end-to-end tests.
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap picture = screen ? screen->grabWindow(window) : QPixmap();
-    if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "could not save the picture to %s\n", argv[2]);
         return 1;
     }

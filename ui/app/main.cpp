@@ -4,5 +4,6 @@
 #include "ui/app/CalcApp.h"
 
 int main(int argc, char** argv) {
+    tq::SetDesktopId("example.varnok.Tempolar");
     return tq::RunApplication(tq::theApp, argc, argv);
 }

@@ -133,7 +133,7 @@ const std::array<std::string_view, 16> kSmallRows = [] {
     return rows;
 }();
 const IconImage kIconImages[] = {{32, kIconPalette, kBigRows}, {16, kIconPalette, kSmallRows}};
-const IconResource kIcon{128, kIconImages};
+const IconResource kIcon{128, kIconImages, {}};
 
 TEST(Painting, PaintsThroughOnePainterInsideTheClientArea) {
     TestDialog dialog(PictureTemplate());

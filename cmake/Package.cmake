@@ -1,0 +1,27 @@
+# A Debian package of the program: `cpack -G DEB` in the build folder makes
+# tempolar_<version>_<arch>.deb. The libraries it links come as dependencies from dpkg-shlibdeps;
+# the Qt plugins it loads at run time, the dialog font and Wayland support are named here.
+set(CPACK_PACKAGE_NAME tempolar)
+set(CPACK_PACKAGE_VENDOR "Varnok")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Varnok <varnok@varnok.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo, pitch, delay and sample-size calculator for musicians")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Tempolar is a small calculator for people who make music with samplers,
+sequencers and effect units. One window holds eight calculators: the pitch
+change in cents that takes a sample from one tempo to another, the
+time-stretch ratio between two tempos, the length of a bar and the tempo of a
+bar, delay times for ten note values, the data size of a recording, an LFO
+frequency matched to a tempo, and the tempo of a sample from its length in
+bytes, its format and the number of bars it spans.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Varnok <varnok@varnok.example>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.varnok.example/")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)
