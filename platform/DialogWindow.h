@@ -72,6 +72,9 @@ public:
     virtual void ActivateToolTips(bool active) = 0;
     virtual void AddToolTip(int control, std::string_view text) = 0;
     virtual void RelayToolTipEvent(const Message& message) = 0;
+    // What a screen reader calls a control whose text does not say what it does (a button "X").
+    // A control's tool-tip is its description there.
+    virtual void SetAccessibleName(int control, std::string_view name) = 0;
 
     // The window itself.
     virtual bool IsIconic() const = 0;
@@ -80,6 +83,10 @@ public:
     virtual void SetIcon(const IconResource& icon, bool big) = 0;
     virtual void AppendSystemMenuSeparator() = 0;
     virtual void AppendSystemMenuItem(unsigned command, std::string_view text) = 0;
+    // An entry shown with a check mark while `checked`; it can be checked from the start.
+    virtual void CheckSystemMenuItem(unsigned command, bool checked) = 0;
+    // Keeps the window above the other windows of the desktop, or lets it go back among them.
+    virtual void SetTopMost(bool topMost) = 0;
     virtual void DefaultSysCommand(unsigned command) = 0; // move, size, minimise, restore, close
 
     // Timers by identifier; setting one that runs replaces it. SetTimer returns 0 on failure.

@@ -147,4 +147,10 @@ constexpr std::array<ToolTipResource, 7> kCalcToolTips{{
     {1047, "This is for A3000 users only"},
 }};
 
+// The two "X" buttons, by the dialog each opens.
+constexpr std::array<AccessibleNameResource, 2> kCalcAccessibleNames{{
+    {1043, "Open Sample length dialog"},
+    {1044, "Open Pitch modification dialog"},
+}};
+
 } // namespace tq

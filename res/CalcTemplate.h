@@ -22,6 +22,13 @@ struct ToolTipResource {
 };
 extern const std::array<ToolTipResource, 7> kCalcToolTips;
 
+// What a screen reader calls the controls whose text does not say what they do.
+struct AccessibleNameResource {
+    int control;
+    std::string_view name;
+};
+extern const std::array<AccessibleNameResource, 2> kCalcAccessibleNames;
+
 // Controls of template 102 the window's own code works on by number.
 inline constexpr int IDC_CALC_SOURCE_BPM = 1000; // first tab stop
 inline constexpr int IDC_CALC_CALC = 1003;

@@ -17,5 +17,8 @@ inline constexpr unsigned IDS_TAPTEMPO = 110; // text of the Tap tempo entry of 
 // four bits of a command for itself.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_TAPTEMPO = 0x0030;
+// "Always on top": a checked entry, the window's place above the others.
+inline constexpr unsigned IDM_ONTOP = 0x0040;
+inline constexpr unsigned IDS_ONTOP = 104;
 
 } // namespace tq

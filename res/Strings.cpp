@@ -14,6 +14,7 @@ struct StringResource {
 constexpr StringResource kStringTable[] = {
     {IDS_ABOUTBOX, "&About TQ..."},
     {IDS_TAPTEMPO, "&Tap tempo..."},
+    {IDS_ONTOP, "Always on &top"},
 };
 
 } // namespace

@@ -20,6 +20,7 @@ struct SettingKey {
 constexpr SettingKey kCentCheck{"CentCheck", 1};
 constexpr SettingKey kSplashOn{"SplashOn", 0};
 constexpr SettingKey kSamplesCheck{"SamplesCheck", 0};
+constexpr SettingKey kOnTop{"OnTop", 0};
 
 int Read(const SettingKey& key) {
     return GetPrivateProfileInt(kSection, key.name, key.defaultValue, kFileName);
@@ -46,6 +47,14 @@ int ReadSplashOn() {
 
 void WriteSplashOn() {
     Write(kSplashOn, "1");
+}
+
+int ReadOnTop() {
+    return Read(kOnTop);
+}
+
+void WriteOnTop(bool onTop) {
+    Write(kOnTop, onTop ? "1" : "0");
 }
 
 int ReadSamplesCheck() {

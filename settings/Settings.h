@@ -1,4 +1,4 @@
-// The program's three remembered choices in the settings file tq.ini, section "TQ". Every read
+// The program's remembered choices in the settings file tq.ini, section "TQ". Every read
 // asks the file: what was written, by this program or another, is what the next read returns.
 #pragma once
 
@@ -15,6 +15,11 @@ void WriteCentCheck(std::int32_t centBase);
 int ReadSplashOn();
 // Stores "1".
 void WriteSplashOn();
+
+// Whether the calculator window stays above other windows; 0 when not stored.
+int ReadOnTop();
+// Stores "1" when onTop is set, else "0".
+void WriteOnTop(bool onTop);
 
 // Whether the Sample length dialog takes positions in samples; 0 when not stored.
 int ReadSamplesCheck();

@@ -34,6 +34,9 @@ void PainterDC::CopyPixels(int x, int y, const DibPixels& picture) {
     }
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_Source); // SRCCOPY replaces
+    // Unscaled in the window's own pixels; a display scale above 1 stretches the picture, and
+    // then smoothly rather than in blocks.
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_painter.drawImage(QPoint(x, y), image);
     m_painter.restore();
 }

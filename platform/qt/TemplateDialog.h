@@ -41,6 +41,7 @@ struct DialogControl {
     QGroupBox* group = nullptr;
     UpDown* upDown = nullptr;
     int nameLabel = -1; // index of the label that names this input field, -1 for none
+    int nameGroup = -1; // index of the group box around it, -1 for none
 };
 
 class TemplateDialog final : public QDialog, public DialogWindow {
@@ -94,6 +95,7 @@ public:
     void ActivateToolTips(bool active) override;
     void AddToolTip(int control, std::string_view text) override;
     void RelayToolTipEvent(const Message& message) override;
+    void SetAccessibleName(int control, std::string_view name) override;
 
     bool IsIconic() const override;
     Rect ClientRect() const override;
@@ -101,6 +103,8 @@ public:
     void SetIcon(const IconResource& icon, bool big) override;
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned command, std::string_view text) override;
+    void CheckSystemMenuItem(unsigned command, bool checked) override;
+    void SetTopMost(bool topMost) override;
     void DefaultSysCommand(unsigned command) override;
 
     unsigned SetTimer(unsigned id, unsigned milliseconds) override;
@@ -133,7 +137,8 @@ private:
     void Notify(int id, Notification code);
 
     const DialogControl* Find(int id) const;
-    void UpdateAccessibleNames(int labelIndex);
+    void ApplyAccessibleName(DialogControl& field);
+    void UpdateAccessibleNames(int labelOrGroupIndex);
 
     const DialogTemplate& m_template;
     DialogClient& m_client;
@@ -164,6 +169,8 @@ private:
     struct MenuEntry {
         unsigned command; // 0 for a separator
         std::string text;
+        bool checkable = false;
+        bool checked = false;
     };
     std::vector<MenuEntry> m_menuEntries;
     bool m_menuOpen = false;

@@ -1,8 +1,9 @@
 // Building a dialog window from its template: the frame, the font, every control at its
 // rectangle, the up-down controls bound to their buddies, the list items, the names screen
-// readers announce, and the tab order.
+// readers announce (a field's label and its group), and the tab order.
 #include "platform/qt/TemplateDialog.h"
 
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/Buttons.h"
 #include "platform/qt/EditField.h"
 #include "platform/qt/InputRelay.h"
@@ -61,6 +62,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, DialogClien
                                QWidget* owner)
     : QDialog(owner, FrameFlags(dialogTemplate.style, owner != nullptr)),
       m_template(dialogTemplate), m_client(client) {
+    InstallAccessibleInterfaces();
     // No control reports anything while the window builds itself.
     m_settingControl = true;
     SetUpFrame(owner);
@@ -268,8 +270,9 @@ void TemplateDialog::FillLists() {
 }
 
 void TemplateDialog::NameInputFields() {
-    // An input field is named by the nearest label that ends just above it within its column,
-    // else by a label just to its left on the same line.
+    // An input or result field, or a list, is named by the nearest label that ends just above it
+    // within its column, else by a label just to its left on the same line; and by the group box
+    // around it, since several calculators have fields of the same label ("Bpm").
     for (DialogControl& field : m_controls) {
         const ControlTemplate& f = *field.tmpl;
         if (!TakesInput(f.kind)) {
@@ -278,8 +281,19 @@ void TemplateDialog::NameInputFields() {
         int best = -1;
         int bestGap = 0;
         bool bestAbove = false;
+        int group = -1;
         for (std::size_t j = 0; j < m_controls.size(); ++j) {
             const ControlTemplate& l = *m_controls[j].tmpl;
+            if (l.kind == ControlKind::GroupBox) {
+                // A list's height counts its dropped-down part: its top must lie inside.
+                const bool inside =
+                    l.x <= f.x && f.x + f.w <= l.x + l.w && l.y <= f.y && f.y < l.y + l.h;
+                // The innermost group: the one that starts last.
+                if (inside && (group < 0 || m_controls[std::size_t(group)].tmpl->y < l.y)) {
+                    group = int(j);
+                }
+                continue;
+            }
             if (l.kind != ControlKind::Label) {
                 continue;
             }
@@ -301,16 +315,26 @@ void TemplateDialog::NameInputFields() {
             }
         }
         field.nameLabel = best;
-        if (best >= 0) {
-            field.widget->setAccessibleName(m_controls[std::size_t(best)].label->text());
-        }
+        field.nameGroup = best >= 0 ? group : -1;
+        ApplyAccessibleName(field);
     }
 }
 
-void TemplateDialog::UpdateAccessibleNames(int labelIndex) {
+void TemplateDialog::ApplyAccessibleName(DialogControl& field) {
+    if (field.nameLabel < 0) {
+        return;
+    }
+    QString name = m_controls[std::size_t(field.nameLabel)].label->text();
+    if (field.nameGroup >= 0) {
+        name += QStringLiteral(", ") + m_controls[std::size_t(field.nameGroup)].group->title();
+    }
+    field.widget->setAccessibleName(name);
+}
+
+void TemplateDialog::UpdateAccessibleNames(int labelOrGroupIndex) {
     for (DialogControl& field : m_controls) {
-        if (field.nameLabel == labelIndex) {
-            field.widget->setAccessibleName(m_controls[std::size_t(labelIndex)].label->text());
+        if (field.nameLabel == labelOrGroupIndex || field.nameGroup == labelOrGroupIndex) {
+            ApplyAccessibleName(field);
         }
     }
 }

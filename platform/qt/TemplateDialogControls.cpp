@@ -96,6 +96,7 @@ void TemplateDialog::SetText(int id, std::string_view text) {
         UpdateAccessibleNames(int(control - m_controls.data()));
     } else if (control->group != nullptr) {
         control->group->setTitle(value);
+        UpdateAccessibleNames(int(control - m_controls.data()));
     }
     // A drop-down list has no text of its own to set: it keeps its selection.
 }

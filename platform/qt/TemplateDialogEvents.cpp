@@ -161,6 +161,27 @@ void TemplateDialog::AppendSystemMenuItem(unsigned command, std::string_view tex
     m_menuEntries.push_back({command, std::string(text)});
 }
 
+void TemplateDialog::CheckSystemMenuItem(unsigned command, bool checked) {
+    for (MenuEntry& entry : m_menuEntries) {
+        if (entry.command == command) {
+            entry.checkable = true;
+            entry.checked = checked;
+        }
+    }
+}
+
+void TemplateDialog::SetTopMost(bool topMost) {
+    // Changing a shown window's flags hides it; it is shown again where it was.
+    const bool shown = isVisible();
+    const QPoint position = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (shown) {
+        move(position);
+        show();
+        activateWindow();
+    }
+}
+
 // Window managers here let no program add entries to the title bar's menu, so the window shows
 // its system menu itself: the standard entries as its styles allow, then the program's own.
 void TemplateDialog::ShowSystemMenu(const QPoint& globalPos) {
@@ -198,6 +219,8 @@ void TemplateDialog::ShowSystemMenu(const QPoint& globalPos) {
         } else {
             QAction* action = menu.addAction(QString::fromStdString(entry.text));
             action->setData(entry.command);
+            action->setCheckable(entry.checkable);
+            action->setChecked(entry.checked);
         }
     }
     m_menuOpen = true;
@@ -285,7 +308,19 @@ void TemplateDialog::ActivateToolTips(bool active) {
 }
 
 void TemplateDialog::AddToolTip(int control, std::string_view text) {
-    m_toolTips->Add(control, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QString tip = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    m_toolTips->Add(control, tip);
+    // The tips show through the relay, not as the widget's own tool-tip, so a screen reader
+    // learns of them only here.
+    if (const DialogControl* found = Find(control)) {
+        found->widget->setAccessibleDescription(tip);
+    }
+}
+
+void TemplateDialog::SetAccessibleName(int control, std::string_view name) {
+    if (const DialogControl* found = Find(control)) {
+        found->widget->setAccessibleName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
 }
 
 void TemplateDialog::RelayToolTipEvent(const Message& message) {

@@ -2,6 +2,7 @@
 
 #include "platform/qt/EditField.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -127,6 +128,8 @@ void UpDown::WriteBuddy() {
     const QString text = QString::number(m_pos);
     if (m_buddy->text() != text) {
         m_buddy->SetProgramText(text);
+        QAccessibleValueChangeEvent changed(this, m_pos);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 

@@ -21,6 +21,8 @@ public:
     // As the window system's control: the range may run either way (lower above upper makes Up
     // count down); the default is 100 down to 0.
     void SetRange(int lower, int upper);
+    int Lower() const { return m_lower; }
+    int Upper() const { return m_upper; }
     void SetPos(int pos); // clamped into the range; written into the buddy
     int Pos();            // the buddy's value when it reads as an integer, else the last position
     void Step(int direction); // +1 for Up, -1 for Down

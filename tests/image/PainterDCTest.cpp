@@ -212,6 +212,43 @@ TEST_P(PainterDCCrossCheck, SameAsQtReader) {
 INSTANTIATE_TEST_SUITE_P(Files, PainterDCCrossCheck, ::testing::ValuesIn(kCrossCheckCases),
                          RowName());
 
+// On a display of two device pixels to the point the picture is stretched; smoothly, so a sharp
+// black-white edge gets grey steps, where a blocky stretch would keep only black and white.
+TEST(PainterDC, StretchesSmoothlyOnADenserDisplay) {
+    std::vector<Bytes> rows(4, Bytes{0, 1, 0, 1, 0, 1, 0, 1});
+    BmpSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    spec.colours = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    spec.clrUsed = 2;
+    spec.pixels = PadRows(rows);
+    const TempFolder folder;
+    const std::string path = folder.Write("edges.bmp", BuildBmp(spec));
+    CDib dib;
+    ASSERT_EQ(dib.Load(path.c_str()), 1);
+
+    QImage target(2 * 10, 2 * 6, QImage::Format_ARGB32);
+    target.setDevicePixelRatio(2.0);
+    target.fill(kBackground);
+    {
+        QPainter painter(&target);
+        PainterDC dc(painter);
+        EXPECT_EQ(dib.Draw(dc, 1, 1), 4);
+    }
+    int black = 0;
+    int white = 0;
+    int between = 0;
+    for (int y = 2; y < 2 + 8; ++y) {
+        for (int x = 2; x < 2 + 16; ++x) {
+            const int grey = qGray(target.pixel(x, y));
+            (grey == 0 ? black : grey == 255 ? white : between) += 1;
+        }
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_GT(white, 0);
+    EXPECT_GT(between, 0) << "the stretch is blocky";
+}
+
 } // namespace
 } // namespace tq::test
 

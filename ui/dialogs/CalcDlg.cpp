@@ -138,11 +138,20 @@ bool CCalcDlg::OnInitDialog() {
     CDialog::OnInitDialog(); // fills the lists and loads the construction values
     DialogWindow& window = *Window();
 
-    // The program's own entries go before the About entry, which stays last.
+    // The program's own entries go before the About entry, which stays last; each after a
+    // separator. "Always on top" is checked while it holds.
     const std::string_view tapTempo = LoadResourceString(IDS_TAPTEMPO);
     if (!tapTempo.empty()) {
         window.AppendSystemMenuSeparator();
         window.AppendSystemMenuItem(IDM_TAPTEMPO, tapTempo);
+    }
+    const std::string_view onTop = LoadResourceString(IDS_ONTOP);
+    if (!onTop.empty()) {
+        m_bOnTop = ReadOnTop() != 0;
+        window.AppendSystemMenuSeparator();
+        window.AppendSystemMenuItem(IDM_ONTOP, onTop);
+        window.CheckSystemMenuItem(IDM_ONTOP, m_bOnTop);
+        window.SetTopMost(m_bOnTop);
     }
     const std::string_view about = LoadResourceString(IDS_ABOUTBOX);
     if (!about.empty()) {
@@ -164,6 +173,9 @@ bool CCalcDlg::OnInitDialog() {
     m_toolTip.Activate(true);
     for (const ToolTipResource& tip : kCalcToolTips) {
         m_toolTip.AddTool(tip.control, tip.text);
+    }
+    for (const AccessibleNameResource& entry : kCalcAccessibleNames) {
+        window.SetAccessibleName(entry.control, entry.name);
     }
     return true; // focus on the first tab stop, the source tempo
 }
@@ -230,6 +242,8 @@ void CCalcDlg::OnSysCommand(unsigned command) {
         OnAbout();
     } else if ((command & 0xFFF0u) == IDM_TAPTEMPO) {
         OnTapTempo();
+    } else if ((command & 0xFFF0u) == IDM_ONTOP) {
+        OnOnTop();
     } else {
         CDialog::OnSysCommand(command);
     }
@@ -248,6 +262,15 @@ void CCalcDlg::OnPaint() {
     }
     // A modal run may not start inside a paint: the check follows once the paint has finished.
     window.Post([this] { CheckFirstRunSplash(); });
+}
+
+// A choice that can't be stored still holds for this run.
+void CCalcDlg::OnOnTop() {
+    m_bOnTop = !m_bOnTop;
+    WriteOnTop(m_bOnTop);
+    DialogWindow& window = *Window();
+    window.CheckSystemMenuItem(IDM_ONTOP, m_bOnTop);
+    window.SetTopMost(m_bOnTop);
 }
 
 void CCalcDlg::OnAbout() {

@@ -36,6 +36,7 @@ private:
     void OnPitchMod();
     void OnAbout();
     void OnTapTempo();
+    void OnOnTop();
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
 
     CalculatorValues m_values;
@@ -43,6 +44,7 @@ private:
     CToolTipCtrl m_toolTip;
     const IconResource& m_hIcon;
     bool m_bSplashShown = false; // the first-run splash opens at most once per run
+    bool m_bOnTop = false;       // the window stays above the others ("Always on top")
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
 };
