@@ -6,8 +6,8 @@ set(CPACK_PACKAGE_VENDOR "Varnok")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Varnok <varnok@varnok.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo, pitch, delay and sample-size calculator for musicians")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tempolar is a small calculator for people who make music with samplers,
+# The extended description; CPack puts the summary above it as the synopsis.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tempolar is a small calculator for people who make music with samplers,
 sequencers and effect units. One window holds eight calculators: the pitch
 change in cents that takes a sample from one tempo to another, the
 time-stretch ratio between two tempos, the length of a bar and the tempo of a

@@ -24,7 +24,7 @@ for needed in libc6 libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-liberation2
 done
 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true
+lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 if grep -q '^E:' "$work/lintian.txt"; then
   echo "lintian reports errors"; exit 1

@@ -63,12 +63,14 @@ TEST(DialogLayout, ControlsStandAtTheirTemplateRectangles) {
 TEST(DialogLayout, ControlsAreNamedByNumberAndFieldsByTheirLabels) {
     TestDialog dialog;
     RunScript(dialog, [&](QDialog* window) {
-        EXPECT_EQ(Control(window, kAmount)->accessibleName(), "Amount");
-        EXPECT_EQ(Control(window, kCount)->accessibleName(), "Count");
-        EXPECT_EQ(Control(window, kBars)->accessibleName(), "Bars");
+        // By the label and the group box around the field, which tells fields of the same
+        // label in different groups apart.
+        EXPECT_EQ(Control(window, kAmount)->accessibleName(), "Amount, Values");
+        EXPECT_EQ(Control(window, kCount)->accessibleName(), "Count, Values");
+        EXPECT_EQ(Control(window, kBars)->accessibleName(), "Bars, Values");
         // A label whose text the program changes renames its field.
         dialog.Window()->SetText(kCountLabel, "Number of bars");
-        EXPECT_EQ(Control(window, kCount)->accessibleName(), "Number of bars");
+        EXPECT_EQ(Control(window, kCount)->accessibleName(), "Number of bars, Values");
         // Unnumbered controls have no name; group boxes lie behind the other controls.
         auto groups = window->findChildren<QGroupBox*>();
         ASSERT_EQ(groups.size(), 1);
