@@ -64,9 +64,14 @@ for _ in $(seq 1 100); do
   done
   sleep 0.1
 done
+# The desktop entry's StartupWMClass is the class of the program's windows.
+class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/applications/example.varnok.Tempolar.desktop")
+classed=$(xdotool search --onlyvisible --class "^$class\$" 2>/dev/null | wc -l)
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 [ "$ok" -eq 0 ] || { echo "no splash window"; exit 1; }
+[ "$classed" -ge 1 ] || { echo "no window of class $class"; exit 1; }
+echo "windows of class $class: $classed"
 /usr/bin/python3 - "$work/splash.ppm" "$here" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
