@@ -42,3 +42,7 @@ tq_gzip(${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog changelog)
 install(FILES ${TQ_PACKED}/changelog.gz debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tempolar)
 add_custom_target(tq_packed ALL DEPENDS ${TQ_PACKED_FILES})
+# Building the program is enough to install it or package it.
+if(TARGET tq)
+  add_dependencies(tq tq_packed)
+endif()

@@ -46,6 +46,10 @@ int FirstChange(const QImage& picture, int y, int from, int to) {
 TEST_F(CalcWindowTest, HiDpiBorderedControlsDrawnAtTheirScaledRectangles) {
     RunCalc([](QDialog* calc) {
         const double scale = calc->devicePixelRatioF();
+        // A focused field draws its focus ring inside its frame; none here, so all look alike.
+        if (QWidget* focused = calc->focusWidget()) {
+            focused->clearFocus();
+        }
         const QImage picture = calc->grab().toImage();
         ASSERT_EQ(picture.width(), std::lround(calc->width() * scale));
         int checked = 0;
@@ -62,7 +66,9 @@ TEST_F(CalcWindowTest, HiDpiBorderedControlsDrawnAtTheirScaledRectangles) {
             const int y = int((LogicalY(c.y) + LogicalY(c.h) / 2.0) * scale);
             const int span = int(std::ceil(3 * scale));
             const int foundLeft = FirstChange(picture, y, int(left) - span, int(left) + span);
-            const int foundRight = FirstChange(picture, y, int(right) + span, int(right) - span);
+            // Inward from outside on the left; outward from inside on the right, where a label
+            // may follow the field closely ("Hz") and the field's own text never reaches.
+            const int foundRight = FirstChange(picture, y, int(right) - span, int(right) + span);
             EXPECT_NEAR(foundLeft, left, 1.0) << "left edge of " << c.id << " at scale " << scale;
             EXPECT_NEAR(foundRight, right, 1.0)
                 << "right edge of " << c.id << " at scale " << scale;
