@@ -38,7 +38,7 @@ public:
     DialogWindow* Window() const { return m_window; }
 
 protected:
-    // Overridables, called as the original framework would.
+    // Overridables: the run calls these at its opening, on OK and Cancel, and per message.
     virtual bool OnInitDialog(); // the framework's opening: a load; -1 when it fails
     virtual void DoDataExchange(CDataExchange& dx);
     virtual void OnOK();     // a save, then the end with IDOK if it succeeded
