@@ -72,6 +72,18 @@ struct DialogTemplate {
     std::span<const ListInit> lists;
 };
 
+// Whether a control table holds exactly one control of this number and kind; templates check
+// their control names with it at compile time.
+constexpr bool HasOneControl(std::span<const ControlTemplate> controls, int id, ControlKind kind) {
+    int found = 0;
+    for (const ControlTemplate& control : controls) {
+        if (control.id == id) {
+            found += control.kind == kind ? 1 : 2;
+        }
+    }
+    return found == 1;
+}
+
 // Dialog units to logical pixels: fixed base units of 6 x 13.
 constexpr int DluToPixelsX(int dlu) {
     return (dlu * 6 + (dlu >= 0 ? 2 : -2)) / 4;

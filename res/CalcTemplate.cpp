@@ -113,6 +113,37 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "a3k", 316, 223, 14, 8, 0},
 };
 
+// Every control name of CalcTemplate.h is one control of this table, of the kind its code expects.
+constexpr bool Named(int id, ControlKind kind) {
+    return HasOneControl(kControls, id, kind);
+}
+static_assert(Named(IDC_CALC_PITCH_SOURCE_BPM, Edit) && Named(IDC_CALC_PITCH_TARGET_BPM, Edit) &&
+              Named(IDC_CALC_PITCH_CENTS, Edit) && Named(IDC_CALC_CALC, DefPushButton) &&
+              Named(IDC_CALC_BAR_BPM, Edit) && Named(IDC_CALC_BAR_SECONDS, Edit) &&
+              Named(IDC_CALC_BAR_SIG, DropDownList) && Named(IDC_CALC_CLEAR, PushButton) &&
+              Named(IDC_CALC_DELAY_BPM, Edit));
+static_assert(Named(IDC_CALC_DELAY_4TH, Edit) && Named(IDC_CALC_DELAY_4T, Edit) &&
+              Named(IDC_CALC_DELAY_8TH, Edit) && Named(IDC_CALC_DELAY_8T, Edit) &&
+              Named(IDC_CALC_DELAY_16TH, Edit) && Named(IDC_CALC_DELAY_16T, Edit) &&
+              Named(IDC_CALC_DELAY_32TH, Edit) && Named(IDC_CALC_DELAY_32T, Edit) &&
+              Named(IDC_CALC_DELAY_64TH, Edit) && Named(IDC_CALC_DELAY_64T, Edit));
+static_assert(Named(IDC_CALC_BAR_LENGTH, Edit) && Named(IDC_CALC_BAR_LENGTH_BPM, Edit) &&
+              Named(IDC_CALC_BAR_LENGTH_SIG, DropDownList) &&
+              Named(IDC_CALC_STRETCH_SOURCE_BPM, Edit) &&
+              Named(IDC_CALC_STRETCH_TARGET_BPM, Edit) && Named(IDC_CALC_STRETCH_PERCENT, Edit));
+static_assert(Named(IDC_CALC_WAV_BITS, DropDownList) && Named(IDC_CALC_WAV_SECONDS, Edit) &&
+              Named(IDC_CALC_WAV_CHANNELS, DropDownList) &&
+              Named(IDC_CALC_WAV_RATE, DropDownList) && Named(IDC_CALC_WAV_SIZE, Edit) &&
+              Named(IDC_CALC_WRITTEN_BY, Label) && Named(IDC_CALC_MAKER, Label) &&
+              Named(IDC_CALC_LFO_BPM, Edit) && Named(IDC_CALC_LFO_HZ, Edit) &&
+              Named(IDC_CALC_LFO_RATE, Edit));
+static_assert(Named(IDC_CALC_SAMPLE_BYTES, Edit) && Named(IDC_CALC_SAMPLE_BITS, DropDownList) &&
+              Named(IDC_CALC_SAMPLE_CHANNELS, DropDownList) &&
+              Named(IDC_CALC_SAMPLE_RATE, DropDownList) && Named(IDC_CALC_SAMPLE_BPM, Edit) &&
+              Named(IDC_CALC_BARS, Edit) && Named(IDC_CALC_BARS_SPIN, UpDown) &&
+              Named(IDC_CALC_SAMPLE_LENGTH, PushButton) && Named(IDC_CALC_PITCH_MOD, PushButton) &&
+              Named(IDC_CALC_CENT_BASE, AutoCheckBox));
+
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {
     {1008, kTimeSignatureItems}, {1015, kTimeSignatureItems}, {1027, kBitDepthItems},

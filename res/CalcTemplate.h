@@ -29,13 +29,52 @@ struct AccessibleNameResource {
 };
 extern const std::array<AccessibleNameResource, 2> kCalcAccessibleNames;
 
-// Controls of template 102 the window's own code works on by number.
-inline constexpr int IDC_CALC_SOURCE_BPM = 1000; // first tab stop
+// Controls of template 102 by name. The template table in CalcTemplate.cpp keeps the numbers;
+// it checks at compile time that each name below is a control of its own.
+inline constexpr int IDC_CALC_PITCH_SOURCE_BPM = 1000; // first tab stop
+inline constexpr int IDC_CALC_PITCH_TARGET_BPM = 1001;
+inline constexpr int IDC_CALC_PITCH_CENTS = 1002; // result
 inline constexpr int IDC_CALC_CALC = 1003;
+inline constexpr int IDC_CALC_BAR_BPM = 1004;
+inline constexpr int IDC_CALC_BAR_SECONDS = 1006; // result
+inline constexpr int IDC_CALC_BAR_SIG = 1008;
 inline constexpr int IDC_CALC_CLEAR = 1009;
+inline constexpr int IDC_CALC_DELAY_BPM = 1010;
+inline constexpr int IDC_CALC_DELAY_4TH = 1011; // the ten delay results, in note-value order
+inline constexpr int IDC_CALC_DELAY_4T = 1012;
+inline constexpr int IDC_CALC_DELAY_8TH = 1019;
+inline constexpr int IDC_CALC_DELAY_8T = 1020;
+inline constexpr int IDC_CALC_DELAY_16TH = 1021;
+inline constexpr int IDC_CALC_DELAY_16T = 1022;
+inline constexpr int IDC_CALC_DELAY_32TH = 1023;
+inline constexpr int IDC_CALC_DELAY_32T = 1024;
+inline constexpr int IDC_CALC_DELAY_64TH = 1025;
+inline constexpr int IDC_CALC_DELAY_64T = 1026;
+inline constexpr int IDC_CALC_BAR_LENGTH = 1013;
+inline constexpr int IDC_CALC_BAR_LENGTH_BPM = 1014; // result
+inline constexpr int IDC_CALC_BAR_LENGTH_SIG = 1015;
+inline constexpr int IDC_CALC_STRETCH_SOURCE_BPM = 1016;
+inline constexpr int IDC_CALC_STRETCH_TARGET_BPM = 1017;
+inline constexpr int IDC_CALC_STRETCH_PERCENT = 1018; // result
+inline constexpr int IDC_CALC_WAV_BITS = 1027;
+inline constexpr int IDC_CALC_WAV_SECONDS = 1028;
+inline constexpr int IDC_CALC_WAV_CHANNELS = 1029;
+inline constexpr int IDC_CALC_WAV_RATE = 1030;
+inline constexpr int IDC_CALC_WAV_SIZE = 1031; // result
+inline constexpr int IDC_CALC_WRITTEN_BY = 1032;
+inline constexpr int IDC_CALC_MAKER = 1033;
+inline constexpr int IDC_CALC_LFO_BPM = 1034;
+inline constexpr int IDC_CALC_LFO_HZ = 1035; // result
+inline constexpr int IDC_CALC_SAMPLE_BYTES = 1036;
+inline constexpr int IDC_CALC_SAMPLE_BITS = 1037;
+inline constexpr int IDC_CALC_SAMPLE_CHANNELS = 1038;
+inline constexpr int IDC_CALC_SAMPLE_RATE = 1039;
+inline constexpr int IDC_CALC_SAMPLE_BPM = 1040; // result
+inline constexpr int IDC_CALC_BARS = 1041;
 inline constexpr int IDC_CALC_BARS_SPIN = 1042; // up-down on the number of bars
 inline constexpr int IDC_CALC_SAMPLE_LENGTH = 1043;
 inline constexpr int IDC_CALC_PITCH_MOD = 1044;
 inline constexpr int IDC_CALC_CENT_BASE = 1046;
+inline constexpr int IDC_CALC_LFO_RATE = 1047; // result
 
 } // namespace tq

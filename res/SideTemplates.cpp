@@ -40,6 +40,17 @@ constexpr ControlTemplate kPitchModControls[] = {
     {1048, Label, "100 Cents = \n1 Semitone ", 85, 10, 50, 20, cs::MultiLine},
 };
 
+// Every control name of SideTemplates.h is one control of its table, of the kind its code expects.
+static_assert(HasOneControl(kSampleLengthControls, IDC_SAMPLE_START, Edit) &&
+              HasOneControl(kSampleLengthControls, IDC_SAMPLE_END, Edit) &&
+              HasOneControl(kSampleLengthControls, IDC_SAMPLE_USE_SAMPLES, AutoCheckBox) &&
+              HasOneControl(kSampleLengthControls, IDC_SAMPLE_START_LABEL, Label) &&
+              HasOneControl(kSampleLengthControls, IDC_SAMPLE_END_LABEL, Label) &&
+              HasOneControl(kSampleLengthControls, IDC_SAMPLE_FACTOR, Edit));
+static_assert(HasOneControl(kPitchModControls, IDC_PITCH_SEMITONES, Edit) &&
+              HasOneControl(kPitchModControls, IDC_PITCH_CENTS, Edit) &&
+              HasOneControl(kPitchModControls, IDC_PITCH_UNIT_NOTE, Label));
+
 } // namespace
 
 constexpr DialogTemplate kSampleLengthTemplate{

@@ -51,8 +51,14 @@ float SampleLengthInBytes(const SamplePositions& positions) {
 
 // The tempo inputs a tapped tempo can go to: the one with the focus when tapping starts, else
 // the delay calculator's.
-constexpr int kTempoInputs[] = {1000, 1001, 1016, 1017, 1004, 1010, 1034};
-constexpr int kDefaultTempoInput = 1010;
+constexpr int kTempoInputs[] = {IDC_CALC_PITCH_SOURCE_BPM,
+                                IDC_CALC_PITCH_TARGET_BPM,
+                                IDC_CALC_STRETCH_SOURCE_BPM,
+                                IDC_CALC_STRETCH_TARGET_BPM,
+                                IDC_CALC_BAR_BPM,
+                                IDC_CALC_DELAY_BPM,
+                                IDC_CALC_LFO_BPM};
+constexpr int kDefaultTempoInput = IDC_CALC_DELAY_BPM;
 
 int TempoInputFor(int focused) {
     for (const int id : kTempoInputs) {
@@ -77,57 +83,57 @@ CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)
 void CCalcDlg::DoDataExchange(CDataExchange& dx) {
     CalculatorValues& v = m_values;
     const ExchangeEntry list[] = {
-        Attach(1042, m_spin),
-        FloatText(1000, v.m_fPitchSourceBpm),
-        FloatText(1001, v.m_fPitchTargetBpm),
-        FloatText(1002, v.m_fPitchCents),
-        ListByText(1008, v.m_strBarSig),
-        FloatText(1006, v.m_fBarSeconds),
-        FloatText(1004, v.m_fBarBpm),
-        FloatText(1013, v.m_fBarLength),
-        FloatText(1014, v.m_fBarLengthBpm),
-        ListByText(1015, v.m_strBarLengthSig),
-        FloatText(1016, v.m_fStretchSourceBpm),
-        FloatText(1017, v.m_fStretchTargetBpm),
-        FloatText(1018, v.m_fStretchPercent),
-        FloatText(1010, v.m_fDelayBpm),
-        FloatText(1011, v.m_fDelay[0]),
-        FloatText(1012, v.m_fDelay[1]),
-        FloatText(1019, v.m_fDelay[2]),
-        FloatText(1020, v.m_fDelay[3]),
-        FloatText(1021, v.m_fDelay[4]),
-        FloatText(1022, v.m_fDelay[5]),
-        FloatText(1023, v.m_fDelay[6]),
-        FloatText(1024, v.m_fDelay[7]),
-        FloatText(1025, v.m_fDelay[8]),
-        FloatText(1026, v.m_fDelay[9]),
-        FloatText(1028, v.m_fWavSeconds),
-        ListByIndex(1027, v.m_nWavBits),
-        ListByText(1029, v.m_strWavChannels),
-        ListByIndex(1030, v.m_nWavRate),
-        FloatText(1031, v.m_fWavSize),
-        FloatText(1034, v.m_fLfoBpm),
-        FloatText(1035, v.m_fLfoHz),
-        FloatText(1036, v.m_fSampleBytes),
-        ListByIndex(1037, v.m_nSampleBits),
-        FloatText(1041, v.m_fBars),
+        Attach(IDC_CALC_BARS_SPIN, m_spin),
+        FloatText(IDC_CALC_PITCH_SOURCE_BPM, v.m_fPitchSourceBpm),
+        FloatText(IDC_CALC_PITCH_TARGET_BPM, v.m_fPitchTargetBpm),
+        FloatText(IDC_CALC_PITCH_CENTS, v.m_fPitchCents),
+        ListByText(IDC_CALC_BAR_SIG, v.m_strBarSig),
+        FloatText(IDC_CALC_BAR_SECONDS, v.m_fBarSeconds),
+        FloatText(IDC_CALC_BAR_BPM, v.m_fBarBpm),
+        FloatText(IDC_CALC_BAR_LENGTH, v.m_fBarLength),
+        FloatText(IDC_CALC_BAR_LENGTH_BPM, v.m_fBarLengthBpm),
+        ListByText(IDC_CALC_BAR_LENGTH_SIG, v.m_strBarLengthSig),
+        FloatText(IDC_CALC_STRETCH_SOURCE_BPM, v.m_fStretchSourceBpm),
+        FloatText(IDC_CALC_STRETCH_TARGET_BPM, v.m_fStretchTargetBpm),
+        FloatText(IDC_CALC_STRETCH_PERCENT, v.m_fStretchPercent),
+        FloatText(IDC_CALC_DELAY_BPM, v.m_fDelayBpm),
+        FloatText(IDC_CALC_DELAY_4TH, v.m_fDelay[0]),
+        FloatText(IDC_CALC_DELAY_4T, v.m_fDelay[1]),
+        FloatText(IDC_CALC_DELAY_8TH, v.m_fDelay[2]),
+        FloatText(IDC_CALC_DELAY_8T, v.m_fDelay[3]),
+        FloatText(IDC_CALC_DELAY_16TH, v.m_fDelay[4]),
+        FloatText(IDC_CALC_DELAY_16T, v.m_fDelay[5]),
+        FloatText(IDC_CALC_DELAY_32TH, v.m_fDelay[6]),
+        FloatText(IDC_CALC_DELAY_32T, v.m_fDelay[7]),
+        FloatText(IDC_CALC_DELAY_64TH, v.m_fDelay[8]),
+        FloatText(IDC_CALC_DELAY_64T, v.m_fDelay[9]),
+        FloatText(IDC_CALC_WAV_SECONDS, v.m_fWavSeconds),
+        ListByIndex(IDC_CALC_WAV_BITS, v.m_nWavBits),
+        ListByText(IDC_CALC_WAV_CHANNELS, v.m_strWavChannels),
+        ListByIndex(IDC_CALC_WAV_RATE, v.m_nWavRate),
+        FloatText(IDC_CALC_WAV_SIZE, v.m_fWavSize),
+        FloatText(IDC_CALC_LFO_BPM, v.m_fLfoBpm),
+        FloatText(IDC_CALC_LFO_HZ, v.m_fLfoHz),
+        FloatText(IDC_CALC_SAMPLE_BYTES, v.m_fSampleBytes),
+        ListByIndex(IDC_CALC_SAMPLE_BITS, v.m_nSampleBits),
+        FloatText(IDC_CALC_BARS, v.m_fBars),
         FloatRange(v.m_fBars, 1.0f, 100.0f),
-        ListByIndex(1039, v.m_nSampleRate),
-        ListByText(1038, v.m_strSampleChannels),
-        FloatText(1040, v.m_fSampleBpm),
-        Check(1046, v.m_bCentBase),
-        FloatText(1047, v.m_fLfoRate),
+        ListByIndex(IDC_CALC_SAMPLE_RATE, v.m_nSampleRate),
+        ListByText(IDC_CALC_SAMPLE_CHANNELS, v.m_strSampleChannels),
+        FloatText(IDC_CALC_SAMPLE_BPM, v.m_fSampleBpm),
+        Check(IDC_CALC_CENT_BASE, v.m_bCentBase),
+        FloatText(IDC_CALC_LFO_RATE, v.m_fLfoRate),
     };
     dx.Run(list);
 }
 
 void CCalcDlg::OnCommand(int id, Notification code) {
     static constexpr Handler<CCalcDlg> kHandlers[] = {
-        {1003, Notification::Clicked, &CCalcDlg::OnCalc},
-        {1009, Notification::Clicked, &CCalcDlg::OnClear},
-        {1043, Notification::Clicked, &CCalcDlg::OnSampleLength},
-        {1046, Notification::Clicked, &CCalcDlg::OnCentBase},
-        {1044, Notification::Clicked, &CCalcDlg::OnPitchMod},
+        {IDC_CALC_CALC, Notification::Clicked, &CCalcDlg::OnCalc},
+        {IDC_CALC_CLEAR, Notification::Clicked, &CCalcDlg::OnClear},
+        {IDC_CALC_SAMPLE_LENGTH, Notification::Clicked, &CCalcDlg::OnSampleLength},
+        {IDC_CALC_CENT_BASE, Notification::Clicked, &CCalcDlg::OnCentBase},
+        {IDC_CALC_PITCH_MOD, Notification::Clicked, &CCalcDlg::OnPitchMod},
     };
     if (!Dispatch<CCalcDlg>(*this, kHandlers, id, code)) {
         CDialog::OnCommand(id, code);

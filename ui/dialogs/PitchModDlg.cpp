@@ -10,9 +10,9 @@ CPitchModDlg::CPitchModDlg() : CDialog(kPitchModTemplate) {}
 void CPitchModDlg::DoDataExchange(CDataExchange& dx) {
     PitchCompensation& v = m_values;
     const ExchangeEntry list[] = {
-        StringText(1048, v.m_strUnitNote),
-        IntText(1002, v.m_nCents),
-        IntText(1047, v.m_nSemitones),
+        StringText(IDC_PITCH_UNIT_NOTE, v.m_strUnitNote),
+        IntText(IDC_PITCH_CENTS, v.m_nCents),
+        IntText(IDC_PITCH_SEMITONES, v.m_nSemitones),
     };
     dx.Run(list);
 }

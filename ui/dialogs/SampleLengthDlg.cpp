@@ -11,20 +11,20 @@ CSampleLengthDlg::CSampleLengthDlg() : CDialog(kSampleLengthTemplate) {}
 void CSampleLengthDlg::DoDataExchange(CDataExchange& dx) {
     SamplePositions& v = m_values;
     const ExchangeEntry list[] = {
-        Attach(1047, m_useSamples),          //
-        FloatText(1044, v.m_fStart),         //
-        FloatText(1045, v.m_fEnd),           //
-        Check(1047, v.m_bUseSamples),        //
-        StringText(1049, v.m_strStartLabel), //
-        StringText(1050, v.m_strEndLabel),   //
-        IntText(1052, v.m_nFactor),          //
+        Attach(IDC_SAMPLE_USE_SAMPLES, m_useSamples),          //
+        FloatText(IDC_SAMPLE_START, v.m_fStart),               //
+        FloatText(IDC_SAMPLE_END, v.m_fEnd),                   //
+        Check(IDC_SAMPLE_USE_SAMPLES, v.m_bUseSamples),        //
+        StringText(IDC_SAMPLE_START_LABEL, v.m_strStartLabel), //
+        StringText(IDC_SAMPLE_END_LABEL, v.m_strEndLabel),     //
+        IntText(IDC_SAMPLE_FACTOR, v.m_nFactor),               //
     };
     dx.Run(list);
 }
 
 void CSampleLengthDlg::OnCommand(int id, Notification code) {
     static constexpr Handler<CSampleLengthDlg> kHandlers[] = {
-        {1047, Notification::Clicked, &CSampleLengthDlg::OnUseSamples},
+        {IDC_SAMPLE_USE_SAMPLES, Notification::Clicked, &CSampleLengthDlg::OnUseSamples},
     };
     if (!Dispatch<CSampleLengthDlg>(*this, kHandlers, id, code)) {
         CDialog::OnCommand(id, code);

@@ -29,11 +29,35 @@ struct Shown {
     const char* text;
 };
 const Shown kOpeningTexts[] = {
-    {1000, "0"},     {1001, "0"},     {1002, "0"},    {1004, "0"}, {1008, "4/4"}, {1006, "0"},
-    {1013, "0"},     {1014, "0"},     {1015, "4/4"},  {1016, "0"}, {1017, "0"},   {1018, "0"},
-    {1010, "0"},     {1011, "0"},     {1026, "0"},    {1028, "0"}, {1027, "16"},  {1029, "Stereo"},
-    {1030, "44100"}, {1031, "0"},     {1034, "0"},    {1035, "0"}, {1036, "0"},   {1037, "16"},
-    {1041, "1"},     {1039, "44100"}, {1038, "Mono"}, {1040, "0"}, {1047, "0"},
+    {IDC_CALC_PITCH_SOURCE_BPM, "0"},
+    {IDC_CALC_PITCH_TARGET_BPM, "0"},
+    {IDC_CALC_PITCH_CENTS, "0"},
+    {IDC_CALC_BAR_BPM, "0"},
+    {IDC_CALC_BAR_SIG, "4/4"},
+    {IDC_CALC_BAR_SECONDS, "0"},
+    {IDC_CALC_BAR_LENGTH, "0"},
+    {IDC_CALC_BAR_LENGTH_BPM, "0"},
+    {IDC_CALC_BAR_LENGTH_SIG, "4/4"},
+    {IDC_CALC_STRETCH_SOURCE_BPM, "0"},
+    {IDC_CALC_STRETCH_TARGET_BPM, "0"},
+    {IDC_CALC_STRETCH_PERCENT, "0"},
+    {IDC_CALC_DELAY_BPM, "0"},
+    {IDC_CALC_DELAY_4TH, "0"},
+    {IDC_CALC_DELAY_64T, "0"},
+    {IDC_CALC_WAV_SECONDS, "0"},
+    {IDC_CALC_WAV_BITS, "16"},
+    {IDC_CALC_WAV_CHANNELS, "Stereo"},
+    {IDC_CALC_WAV_RATE, "44100"},
+    {IDC_CALC_WAV_SIZE, "0"},
+    {IDC_CALC_LFO_BPM, "0"},
+    {IDC_CALC_LFO_HZ, "0"},
+    {IDC_CALC_SAMPLE_BYTES, "0"},
+    {IDC_CALC_SAMPLE_BITS, "16"},
+    {IDC_CALC_BARS, "1"},
+    {IDC_CALC_SAMPLE_RATE, "44100"},
+    {IDC_CALC_SAMPLE_CHANNELS, "Mono"},
+    {IDC_CALC_SAMPLE_BPM, "0"},
+    {IDC_CALC_LFO_RATE, "0"},
 };
 
 struct OpeningCase {
@@ -61,11 +85,11 @@ TEST_P(CalcOpeningTest, ShowsTheOpeningValuesWithTheStoredMode) {
         for (const Shown& shown : kOpeningTexts) {
             EXPECT_EQ(Text(calc, shown.id).toStdString(), shown.text) << "control " << shown.id;
         }
-        auto* box = Control<QCheckBox>(calc, 1046);
+        auto* box = Control<QCheckBox>(calc, IDC_CALC_CENT_BASE);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), row.checked);
         EXPECT_EQ(m_calc.Values().m_bCentBase, row.centBase);
-        EXPECT_EQ(FocusedId(calc), 1000);
+        EXPECT_EQ(FocusedId(calc), IDC_CALC_PITCH_SOURCE_BPM);
     });
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(m_settings->IniText(), row.ini) << "opening writes nothing";
@@ -77,25 +101,26 @@ INSTANTIATE_TEST_SUITE_P(Settings, CalcOpeningTest, ::testing::ValuesIn(kOpening
 // on those, and the final load shows them again, so edits to later fields are lost.
 TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1000, "120");
-        Type(calc, 1001, "125");
-        Type(calc, 1010, "120");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
+        Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
+        Type(calc, IDC_CALC_DELAY_BPM, "120");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "60.3071");
+        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
 
-        Type(calc, 1000, "abc");
-        Type(calc, 1001, "130");
-        Type(calc, 1016, "100");
-        Type(calc, 1010, "60");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "abc");
+        Type(calc, IDC_CALC_PITCH_TARGET_BPM, "130");
+        Type(calc, IDC_CALC_STRETCH_SOURCE_BPM, "100");
+        Type(calc, IDC_CALC_DELAY_BPM, "60");
         PressKeyIn(calc, Qt::Key_Return);
 
-        EXPECT_EQ(Text(calc, 1000), "120");
-        EXPECT_EQ(Text(calc, 1001), "125");
-        EXPECT_EQ(Text(calc, 1002), "60.3071");
-        EXPECT_EQ(Text(calc, 1016), "0");
-        EXPECT_EQ(Text(calc, 1010), "120");
-        EXPECT_EQ(Text(calc, 1011), "500");
-        EXPECT_EQ(FocusedId(calc), 1000) << "the focus stays on the field that failed";
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "120");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_TARGET_BPM), "125");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "120");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
+        EXPECT_EQ(FocusedId(calc), IDC_CALC_PITCH_SOURCE_BPM)
+            << "the focus stays on the field that failed";
     });
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(QString::fromStdString(m_boxes.boxes[0].text), kMsgNumber);
@@ -105,13 +130,13 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
 // A calculator whose input is no longer set keeps its previous result.
 TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1000, "120");
-        Type(calc, 1001, "125");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
+        Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "60.3071");
-        Type(calc, 1000, "0");
+        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "0");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1002), "60.3071");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -119,16 +144,16 @@ TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
 // Clear reads nothing: bad text goes without a message, and every field is reset.
 TEST_F(CalcWindowTest, ClearWithBadTextResetsEverything) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1010, "120");
-        Choose(calc, 1008, "2/4");
-        Choose(calc, 1030, "11025");
-        Choose(calc, 1038, "Stereo");
+        Type(calc, IDC_CALC_DELAY_BPM, "120");
+        Choose(calc, IDC_CALC_BAR_SIG, "2/4");
+        Choose(calc, IDC_CALC_WAV_RATE, "11025");
+        Choose(calc, IDC_CALC_SAMPLE_CHANNELS, "Stereo");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1011), "500");
+        ASSERT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
 
-        Type(calc, 1000, "abc");
-        Type(calc, 1041, "xyz");
-        Click(calc, 1009);
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "abc");
+        Type(calc, IDC_CALC_BARS, "xyz");
+        Click(calc, IDC_CALC_CLEAR);
 
         for (const Shown& shown : kOpeningTexts) {
             EXPECT_EQ(Text(calc, shown.id).toStdString(), shown.text) << "control " << shown.id;
@@ -139,7 +164,7 @@ TEST_F(CalcWindowTest, ClearWithBadTextResetsEverything) {
 
 struct CentBaseClick {
     const char* name;
-    const char* badSourceTempo; // typed into 1000 before the click; empty: left alone
+    const char* badSourceTempo; // typed into the source tempo before the click; empty: left alone
     std::vector<QString> messages;
     const char* iniAfter;
     friend void PrintTo(const CentBaseClick& row, std::ostream* out) { *out << row.name; }
@@ -156,10 +181,11 @@ TEST_P(CentBaseClickTest, SavesAndStoresTheMode) {
     const CentBaseClick& row = GetParam();
     RunCalc([&](QDialog* calc) {
         if (row.badSourceTempo[0] != '\0') {
-            Type(calc, 1000, row.badSourceTempo);
+            Type(calc, IDC_CALC_PITCH_SOURCE_BPM, row.badSourceTempo);
         }
-        Click(calc, 1046);
-        EXPECT_FALSE(Control<QCheckBox>(calc, 1046)->isChecked()) << "the box changed itself";
+        Click(calc, IDC_CALC_CENT_BASE);
+        EXPECT_FALSE(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->isChecked())
+            << "the box changed itself";
     });
     EXPECT_EQ(Messages(), row.messages);
     EXPECT_EQ(m_settings->IniText(), row.iniAfter);
@@ -171,14 +197,14 @@ INSTANTIATE_TEST_SUITE_P(CentBase, CentBaseClickTest, ::testing::ValuesIn(kCentB
 // The click stores the mode but recalculates nothing: the pitch result changes at the next Calc.
 TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1000, "120");
-        Type(calc, 1001, "125");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
+        Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1002), "60.3071");
-        Click(calc, 1046);
-        EXPECT_EQ(Text(calc, 1002), "60.3071");
+        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
+        Click(calc, IDC_CALC_CENT_BASE);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1002), "70.6724");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "70.6724");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -187,17 +213,18 @@ TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
 // rejects, and the pass computes with the 0 left in the record.
 TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1036, "44100");
-        QWidget* upDown = Control(calc, 1042);
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "44100");
+        QWidget* upDown = Control(calc, IDC_CALC_BARS_SPIN);
         ASSERT_NE(upDown, nullptr);
         ClickAt(upDown, upDown->width() / 2, upDown->height() - 2); // the down arrow
-        ASSERT_EQ(Text(calc, 1041), "0");
+        ASSERT_EQ(Text(calc, IDC_CALC_BARS), "0");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1041), "0");
-        EXPECT_EQ(Text(calc, 1040), "0") << "no bars: bars of endless length, no tempo";
-        EXPECT_EQ(FocusedId(calc), 1041);
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "0")
+            << "no bars: bars of endless length, no tempo";
+        EXPECT_EQ(FocusedId(calc), IDC_CALC_BARS);
         ClickAt(upDown, upDown->width() / 2, 2); // the up arrow
-        EXPECT_EQ(Text(calc, 1041), "1");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
     });
     EXPECT_EQ(Messages(), std::vector<QString>{kMsgBars});
     EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fBars), 0u);
@@ -207,25 +234,45 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
 // Calc uses the rounded value.
 TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1036, "1000004");
-        Choose(calc, 1037, "8");
-        Choose(calc, 1039, "11025");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004");
+        Choose(calc, IDC_CALC_SAMPLE_BITS, "8");
+        Choose(calc, IDC_CALC_SAMPLE_RATE, "11025");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1036), "1e+006");
-        EXPECT_EQ(Text(calc, 1040), "2.64599");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1e+006");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1040), "2.646");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.646");
     });
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
-    const std::vector<int> order = {1001, 1004, 1008, 1016, 1017, 1013, 1015, 1010,
-                                    1028, 1027, 1029, 1030, 1034, 1036, 1037, 1038,
-                                    1039, 1041, 1003, 1009, 2,    1046, 1000};
+    const std::vector<int> order = {IDC_CALC_PITCH_TARGET_BPM,
+                                    IDC_CALC_BAR_BPM,
+                                    IDC_CALC_BAR_SIG,
+                                    IDC_CALC_STRETCH_SOURCE_BPM,
+                                    IDC_CALC_STRETCH_TARGET_BPM,
+                                    IDC_CALC_BAR_LENGTH,
+                                    IDC_CALC_BAR_LENGTH_SIG,
+                                    IDC_CALC_DELAY_BPM,
+                                    IDC_CALC_WAV_SECONDS,
+                                    IDC_CALC_WAV_BITS,
+                                    IDC_CALC_WAV_CHANNELS,
+                                    IDC_CALC_WAV_RATE,
+                                    IDC_CALC_LFO_BPM,
+                                    IDC_CALC_SAMPLE_BYTES,
+                                    IDC_CALC_SAMPLE_BITS,
+                                    IDC_CALC_SAMPLE_CHANNELS,
+                                    IDC_CALC_SAMPLE_RATE,
+                                    IDC_CALC_BARS,
+                                    IDC_CALC_CALC,
+                                    IDC_CALC_CLEAR,
+                                    2,
+                                    IDC_CALC_CENT_BASE,
+                                    IDC_CALC_PITCH_SOURCE_BPM};
     std::vector<int> walked;
     RunCalc([&](QDialog* calc) {
-        ASSERT_EQ(FocusedId(calc), 1000);
+        ASSERT_EQ(FocusedId(calc), IDC_CALC_PITCH_SOURCE_BPM);
         for (std::size_t i = 0; i < order.size(); ++i) {
             PressKeyIn(calc, Qt::Key_Tab);
             walked.push_back(FocusedId(calc));
@@ -244,17 +291,17 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
         int expected;
     };
     const ArrowRow rows[] = {
-        {"DownOnCalcGoesToClear", 19, Qt::Key_Down, 1009},
+        {"DownOnCalcGoesToClear", 19, Qt::Key_Down, IDC_CALC_CLEAR},
         {"RightOnClearGoesToExit", 20, Qt::Key_Right, 2},
-        {"DownOnExitPassesTheGroupBoxAndWraps", 21, Qt::Key_Down, 1000},
-        {"UpOnCalcPassesTheUpDownControl", 19, Qt::Key_Up, 1041},
-        {"DownOnCentBaseGoesToTheSecondX", 22, Qt::Key_Down, 1044},
-        {"LeftOnCentBaseGoesToTheFirstX", 22, Qt::Key_Left, 1043},
+        {"DownOnExitPassesTheGroupBoxAndWraps", 21, Qt::Key_Down, IDC_CALC_PITCH_SOURCE_BPM},
+        {"UpOnCalcPassesTheUpDownControl", 19, Qt::Key_Up, IDC_CALC_BARS},
+        {"DownOnCentBaseGoesToTheSecondX", 22, Qt::Key_Down, IDC_CALC_PITCH_MOD},
+        {"LeftOnCentBaseGoesToTheFirstX", 22, Qt::Key_Left, IDC_CALC_SAMPLE_LENGTH},
     };
     RunCalc([&](QDialog* calc) {
         for (const ArrowRow& row : rows) {
             SCOPED_TRACE(row.name);
-            Control(calc, 1000)->setFocus();
+            Control(calc, IDC_CALC_PITCH_SOURCE_BPM)->setFocus();
             for (int i = 0; i < row.tabs; ++i) {
                 PressKeyIn(calc, Qt::Key_Tab);
             }
@@ -262,7 +309,7 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
             EXPECT_EQ(FocusedId(calc), row.expected);
         }
         // Moving onto the check box and off it again leaves its state alone.
-        EXPECT_EQ(Control<QCheckBox>(calc, 1046)->checkState(), Qt::Checked);
+        EXPECT_EQ(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->checkState(), Qt::Checked);
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -270,17 +317,17 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
 // Enter presses the push button that has the focus: on Clear it clears.
 TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1010, "120");
+        Type(calc, IDC_CALC_DELAY_BPM, "120");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, 1011), "500");
-        Type(calc, 1041, "3");
+        ASSERT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
+        Type(calc, IDC_CALC_BARS, "3");
         PressKeyIn(calc, Qt::Key_Tab);
         PressKeyIn(calc, Qt::Key_Tab);
-        ASSERT_EQ(FocusedId(calc), 1009);
+        ASSERT_EQ(FocusedId(calc), IDC_CALC_CLEAR);
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1010), "0");
-        EXPECT_EQ(Text(calc, 1011), "0");
-        EXPECT_EQ(Text(calc, 1041), "1");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -302,7 +349,7 @@ class CalcCloseTest : public CalcWindowTest, public ::testing::WithParamInterfac
 
 TEST_P(CalcCloseTest, EndsWithCancelAndWritesNothing) {
     const int result = RunScript(m_calc, [&](QDialog* calc) {
-        Type(calc, 1000, "abc"); // would fail a save
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "abc"); // would fail a save
         GetParam().close(calc);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -319,13 +366,14 @@ struct ToolTipCase {
     friend void PrintTo(const ToolTipCase& row, std::ostream* out) { *out << row.name; }
 };
 const ToolTipCase kToolTips[] = {
-    {"PitchResult", 1002, "100 cents equals 1 semitone, Most samplers use cents as pitching unit"},
-    {"StretchResult", 1018, "100% is considered original length of sample."},
-    {"WrittenBy", 1032, "www.varnok.example"},
-    {"MakerName", 1033, "varnok@varnok.example"},
-    {"Calc", 1003, "Just press enter"},
-    {"CentBase", 1046, "Some samplers use different resolution when finetuning"},
-    {"LfoRate", 1047, "This is for A3000 users only"},
+    {"PitchResult", IDC_CALC_PITCH_CENTS,
+     "100 cents equals 1 semitone, Most samplers use cents as pitching unit"},
+    {"StretchResult", IDC_CALC_STRETCH_PERCENT, "100% is considered original length of sample."},
+    {"WrittenBy", IDC_CALC_WRITTEN_BY, "www.varnok.example"},
+    {"MakerName", IDC_CALC_MAKER, "varnok@varnok.example"},
+    {"Calc", IDC_CALC_CALC, "Just press enter"},
+    {"CentBase", IDC_CALC_CENT_BASE, "Some samplers use different resolution when finetuning"},
+    {"LfoRate", IDC_CALC_LFO_RATE, "This is for A3000 users only"},
 };
 
 class CalcToolTipTest : public CalcWindowTest, public ::testing::WithParamInterface<ToolTipCase> {};

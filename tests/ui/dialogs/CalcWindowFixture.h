@@ -2,6 +2,8 @@
 // message box answered and recorded.
 #pragma once
 
+#include "res/CalcTemplate.h"
+#include "res/SideTemplates.h"
 #include "support/DialogDriver.h"
 #include "support/DialogScript.h"
 #include "support/MessageBoxAnswerer.h"

@@ -15,15 +15,15 @@ namespace {
 
 void OpenPitchMod(QDialog* calc, std::function<void(QDialog*)> step) {
     WhenOpen(kPitchModTemplateId, std::move(step));
-    Click(calc, 1044);
+    Click(calc, IDC_CALC_PITCH_MOD);
 }
 
 // The bytes-to-tempo example: 44100 bytes of 8 bits, mono, 11025 Hz, one bar: 60 bpm.
 void EnterBytesExample(QDialog* calc) {
-    Type(calc, 1036, "44100");
-    Choose(calc, 1037, "8");
-    Choose(calc, 1038, "Mono");
-    Choose(calc, 1039, "11025");
+    Type(calc, IDC_CALC_SAMPLE_BYTES, "44100");
+    Choose(calc, IDC_CALC_SAMPLE_BITS, "8");
+    Choose(calc, IDC_CALC_SAMPLE_CHANNELS, "Mono");
+    Choose(calc, IDC_CALC_SAMPLE_RATE, "11025");
 }
 
 const char* const kNoteCents = "100 Cents = \n1 Semitone ";
@@ -66,21 +66,21 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
     UseSettings(row.ini);
     RunCalc([&](QDialog* calc) {
         EnterBytesExample(calc);
-        Type(calc, 1034, "1.50"); // a load would rewrite it as "1.5"
+        Type(calc, IDC_CALC_LFO_BPM, "1.50"); // a load would rewrite it as "1.5"
         OpenPitchMod(calc, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle().toStdString(), "Pitch modification");
-            EXPECT_EQ(Text(dialog, 1048).toStdString(), row.note);
-            EXPECT_EQ(FocusedId(dialog), 1047);
-            Type(dialog, 1047, row.semitones);
-            Type(dialog, 1002, row.cents);
+            EXPECT_EQ(Text(dialog, IDC_PITCH_UNIT_NOTE).toStdString(), row.note);
+            EXPECT_EQ(FocusedId(dialog), IDC_PITCH_SEMITONES);
+            Type(dialog, IDC_PITCH_SEMITONES, row.semitones);
+            Type(dialog, IDC_PITCH_CENTS, row.cents);
             PressKeyIn(dialog, Qt::Key_Return);
         });
         EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
                   std::bit_cast<std::uint32_t>(row.compensation));
-        EXPECT_EQ(Text(calc, 1034), "1.50") << "no load after the dialog";
-        Click(calc, 1036); // the "X" button kept the focus: Enter would press it
+        EXPECT_EQ(Text(calc, IDC_CALC_LFO_BPM), "1.50") << "no load after the dialog";
+        Click(calc, IDC_CALC_SAMPLE_BYTES); // the "X" button kept the focus: Enter would press it
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1040).toStdString(), row.tempo);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM).toStdString(), row.tempo);
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -92,15 +92,15 @@ TEST_F(CalcWindowTest, PitchModCancelRecomputesFromTheUnchangedNumbers) {
     UseSettings(kIniCents);
     RunCalc([&](QDialog* calc) {
         OpenPitchMod(calc, [](QDialog* dialog) {
-            Type(dialog, 1047, "2");
+            Type(dialog, IDC_PITCH_SEMITONES, "2");
             Click(dialog, 1);
         });
         ASSERT_EQ(m_calc.Values().m_fPitchComp, 200.0f);
-        Click(calc, 1046); // cent-base mode on
+        Click(calc, IDC_CALC_CENT_BASE); // cent-base mode on
         OpenPitchMod(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1048).toStdString(), kNoteCentBase);
-            EXPECT_EQ(Text(dialog, 1047), "2");
-            Type(dialog, 1047, "5");
+            EXPECT_EQ(Text(dialog, IDC_PITCH_UNIT_NOTE).toStdString(), kNoteCentBase);
+            EXPECT_EQ(Text(dialog, IDC_PITCH_SEMITONES), "2");
+            Type(dialog, IDC_PITCH_SEMITONES, "5");
             Click(dialog, 2);
         });
         EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
@@ -115,11 +115,11 @@ TEST_F(CalcWindowTest, PitchModCancelRecomputesFromTheUnchangedNumbers) {
 TEST_F(CalcWindowTest, PitchModBadNumberShowsItsMessageTwice) {
     RunCalc([&](QDialog* calc) {
         OpenPitchMod(calc, [](QDialog* dialog) {
-            Type(dialog, 1047, "abc");
+            Type(dialog, IDC_PITCH_SEMITONES, "abc");
             PressKeyIn(dialog, Qt::Key_Return);
             EXPECT_EQ(ActiveDialog(kPitchModTemplateId), dialog) << "still open";
-            EXPECT_EQ(FocusedId(dialog), 1047);
-            auto* semitones = Control<QLineEdit>(dialog, 1047);
+            EXPECT_EQ(FocusedId(dialog), IDC_PITCH_SEMITONES);
+            auto* semitones = Control<QLineEdit>(dialog, IDC_PITCH_SEMITONES);
             EXPECT_EQ(semitones->selectedText(), "abc");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
@@ -134,20 +134,20 @@ TEST_F(CalcWindowTest, PitchModNumbersPersistUntilClear) {
     UseSettings(kIniCents);
     RunCalc([&](QDialog* calc) {
         OpenPitchMod(calc, [](QDialog* dialog) {
-            Type(dialog, 1047, "3");
-            Type(dialog, 1002, "25");
+            Type(dialog, IDC_PITCH_SEMITONES, "3");
+            Type(dialog, IDC_PITCH_CENTS, "25");
             Click(dialog, 1);
         });
         OpenPitchMod(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1047), "3");
-            EXPECT_EQ(Text(dialog, 1002), "25");
+            EXPECT_EQ(Text(dialog, IDC_PITCH_SEMITONES), "3");
+            EXPECT_EQ(Text(dialog, IDC_PITCH_CENTS), "25");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
-        Click(calc, 1009);
+        Click(calc, IDC_CALC_CLEAR);
         EXPECT_EQ(m_calc.Values().m_fPitchComp, 325.0f);
         OpenPitchMod(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1047), "0");
-            EXPECT_EQ(Text(dialog, 1002), "0");
+            EXPECT_EQ(Text(dialog, IDC_PITCH_SEMITONES), "0");
+            EXPECT_EQ(Text(dialog, IDC_PITCH_CENTS), "0");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });

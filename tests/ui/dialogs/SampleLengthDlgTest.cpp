@@ -17,7 +17,7 @@ namespace {
 // Opens the dialog with the calculator's "X" button and runs `step` in it.
 void OpenSampleLength(QDialog* calc, std::function<void(QDialog*)> step) {
     WhenOpen(kSampleLengthTemplateId, std::move(step));
-    Click(calc, 1043);
+    Click(calc, IDC_CALC_SAMPLE_LENGTH);
 }
 
 struct PositionsCase {
@@ -71,19 +71,19 @@ TEST_P(SampleLengthPositionsTest, OkSetsTheSampleLength) {
     const PositionsCase& row = GetParam();
     UseSettings(row.ini);
     RunCalc([&](QDialog* calc) {
-        Choose(calc, 1037, row.bits);
-        Choose(calc, 1038, row.channels);
+        Choose(calc, IDC_CALC_SAMPLE_BITS, row.bits);
+        Choose(calc, IDC_CALC_SAMPLE_CHANNELS, row.channels);
         OpenSampleLength(calc, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle().toStdString(), "Sample length");
-            EXPECT_EQ(Text(dialog, 1049).toStdString(), row.startLabel);
-            EXPECT_EQ(Text(dialog, 1050).toStdString(), row.endLabel);
-            EXPECT_EQ(Control<QCheckBox>(dialog, 1047)->isChecked(), row.checked);
-            EXPECT_EQ(FocusedId(dialog), 1044);
-            Type(dialog, 1044, row.start);
-            Type(dialog, 1045, row.end);
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START_LABEL).toStdString(), row.startLabel);
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END_LABEL).toStdString(), row.endLabel);
+            EXPECT_EQ(Control<QCheckBox>(dialog, IDC_SAMPLE_USE_SAMPLES)->isChecked(), row.checked);
+            EXPECT_EQ(FocusedId(dialog), IDC_SAMPLE_START);
+            Type(dialog, IDC_SAMPLE_START, row.start);
+            Type(dialog, IDC_SAMPLE_END, row.end);
             PressKeyIn(dialog, Qt::Key_Return);
         });
-        EXPECT_EQ(Text(calc, 1036).toStdString(), row.bytes);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES).toStdString(), row.bytes);
     });
     EXPECT_TRUE(Messages().empty());
     const SamplePositions& positions = m_sampleLengthDlg.Values();
@@ -102,19 +102,19 @@ INSTANTIATE_TEST_SUITE_P(Positions, SampleLengthPositionsTest, ::testing::Values
 TEST_F(CalcWindowTest, SampleLengthOkTwiceGivesTheSameLength) {
     UseSettings("[TQ]\nSplashOn=1\nSamplesCheck=1\n");
     RunCalc([&](QDialog* calc) {
-        Choose(calc, 1038, "Stereo");
+        Choose(calc, IDC_CALC_SAMPLE_CHANNELS, "Stereo");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "10");
-            Type(dialog, 1045, "20");
+            Type(dialog, IDC_SAMPLE_START, "10");
+            Type(dialog, IDC_SAMPLE_END, "20");
             Click(dialog, 1);
         });
-        ASSERT_EQ(Text(calc, 1036), "40");
+        ASSERT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "40");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1044), "10");
-            EXPECT_EQ(Text(dialog, 1045), "20");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START), "10");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END), "20");
             Click(dialog, 1);
         });
-        EXPECT_EQ(Text(calc, 1036), "40");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "40");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -124,13 +124,13 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesSwitchesLabelsAndStoresTheMode) {
     std::vector<std::string> iniAfterClicks;
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [&](QDialog* dialog) {
-            Click(dialog, 1047);
-            EXPECT_EQ(Text(dialog, 1049), "Starttime in samples");
-            EXPECT_EQ(Text(dialog, 1050), "Endtime in samples");
+            Click(dialog, IDC_SAMPLE_USE_SAMPLES);
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START_LABEL), "Starttime in samples");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END_LABEL), "Endtime in samples");
             iniAfterClicks.push_back(m_settings->IniText());
-            Click(dialog, 1047);
-            EXPECT_EQ(Text(dialog, 1049), "Starttime in bytes");
-            EXPECT_EQ(Text(dialog, 1050), "Endtime in bytes");
+            Click(dialog, IDC_SAMPLE_USE_SAMPLES);
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START_LABEL), "Starttime in bytes");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END_LABEL), "Endtime in bytes");
             iniAfterClicks.push_back(m_settings->IniText());
             PressKeyIn(dialog, Qt::Key_Escape);
         });
@@ -145,15 +145,15 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesSwitchesLabelsAndStoresTheMode) {
 TEST_F(CalcWindowTest, SampleLengthCancelAfterUseSamplesKeepsTheTypedPositions) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "5");
-            Type(dialog, 1045, "7");
-            Click(dialog, 1047);
+            Type(dialog, IDC_SAMPLE_START, "5");
+            Type(dialog, IDC_SAMPLE_END, "7");
+            Click(dialog, IDC_SAMPLE_USE_SAMPLES);
             Click(dialog, 2);
         });
-        EXPECT_EQ(Text(calc, 1036), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1044), "5");
-            EXPECT_EQ(Text(dialog, 1045), "7");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START), "5");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END), "7");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });
@@ -163,15 +163,15 @@ TEST_F(CalcWindowTest, SampleLengthCancelAfterUseSamplesKeepsTheTypedPositions) 
 // A length typed into the calculator survives a cancelled dialog, whatever its positions hold.
 TEST_F(CalcWindowTest, SampleLengthCancelKeepsATypedLength) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1036, "5000");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "5000");
         OpenSampleLength(calc, [](QDialog* dialog) { Click(dialog, 2); });
-        EXPECT_EQ(Text(calc, 1036), "5000");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "5000");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "1000");
-            Type(dialog, 1045, "3000");
+            Type(dialog, IDC_SAMPLE_START, "1000");
+            Type(dialog, IDC_SAMPLE_END, "3000");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(Text(calc, 1036), "5000");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "5000");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -179,16 +179,16 @@ TEST_F(CalcWindowTest, SampleLengthCancelKeepsATypedLength) {
 TEST_F(CalcWindowTest, SampleLengthCancelKeepsThePreviousPositions) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "1000");
-            Type(dialog, 1045, "3000");
+            Type(dialog, IDC_SAMPLE_START, "1000");
+            Type(dialog, IDC_SAMPLE_END, "3000");
             Click(dialog, 1);
         });
-        ASSERT_EQ(Text(calc, 1036), "2000");
+        ASSERT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "2000");
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1045, "9000");
+            Type(dialog, IDC_SAMPLE_END, "9000");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(Text(calc, 1036), "2000");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "2000");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -198,11 +198,11 @@ TEST_F(CalcWindowTest, SampleLengthCancelKeepsThePreviousPositions) {
 TEST_F(CalcWindowTest, SampleLengthUseSamplesWithAnEmptyFieldIsUndone) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "");
-            Click(dialog, 1047);
-            EXPECT_FALSE(Control<QCheckBox>(dialog, 1047)->isChecked());
-            EXPECT_EQ(Text(dialog, 1049), "Starttime in bytes");
-            EXPECT_EQ(FocusedId(dialog), 1044);
+            Type(dialog, IDC_SAMPLE_START, "");
+            Click(dialog, IDC_SAMPLE_USE_SAMPLES);
+            EXPECT_FALSE(Control<QCheckBox>(dialog, IDC_SAMPLE_USE_SAMPLES)->isChecked());
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START_LABEL), "Starttime in bytes");
+            EXPECT_EQ(FocusedId(dialog), IDC_SAMPLE_START);
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });
@@ -217,7 +217,8 @@ struct UnreadableOkCase {
     int emptyField;
     friend void PrintTo(const UnreadableOkCase& row, std::ostream* out) { *out << row.name; }
 };
-const UnreadableOkCase kUnreadableOkCases[] = {{"EmptyStart", 1044}, {"EmptyEnd", 1045}};
+const UnreadableOkCase kUnreadableOkCases[] = {{"EmptyStart", IDC_SAMPLE_START},
+                                               {"EmptyEnd", IDC_SAMPLE_END}};
 
 class SampleLengthUnreadableOkTest : public CalcWindowTest,
                                      public ::testing::WithParamInterface<UnreadableOkCase> {};
@@ -226,24 +227,24 @@ TEST_P(SampleLengthUnreadableOkTest, ShowsOneMessageAndStaysOpen) {
     const int emptyField = GetParam().emptyField;
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "1000");
-            Type(dialog, 1045, "3000");
+            Type(dialog, IDC_SAMPLE_START, "1000");
+            Type(dialog, IDC_SAMPLE_END, "3000");
             Click(dialog, 1);
         });
-        ASSERT_EQ(Text(calc, 1036), "2000");
+        ASSERT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "2000");
         OpenSampleLength(calc, [&](QDialog* dialog) {
-            Type(dialog, 1044, "500");
-            Type(dialog, 1045, "8000");
+            Type(dialog, IDC_SAMPLE_START, "500");
+            Type(dialog, IDC_SAMPLE_END, "8000");
             Type(dialog, emptyField, "");
             PressKeyIn(dialog, Qt::Key_Return);
             EXPECT_EQ(ActiveDialog(kSampleLengthTemplateId), dialog) << "still open";
             EXPECT_EQ(FocusedId(dialog), emptyField);
             EXPECT_EQ(Text(dialog, emptyField), "") << "no load put an old value back";
             EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
-            Type(dialog, emptyField, emptyField == 1044 ? "500" : "8000");
+            Type(dialog, emptyField, emptyField == IDC_SAMPLE_START ? "500" : "8000");
             PressKeyIn(dialog, Qt::Key_Return);
         });
-        EXPECT_EQ(Text(calc, 1036), "7500");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "7500");
     });
     EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
 }
@@ -255,14 +256,14 @@ INSTANTIATE_TEST_SUITE_P(SampleLength, SampleLengthUnreadableOkTest,
 TEST_F(CalcWindowTest, SampleLengthUnreadableOkSelectsTheFaultyField) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Control<QLineEdit>(dialog, 1045)->setText("12x");
+            Control<QLineEdit>(dialog, IDC_SAMPLE_END)->setText("12x");
             Click(dialog, 1);
             EXPECT_EQ(ActiveDialog(kSampleLengthTemplateId), dialog) << "still open";
-            EXPECT_EQ(FocusedId(dialog), 1045);
-            EXPECT_EQ(Control<QLineEdit>(dialog, 1045)->selectedText(), "12x");
+            EXPECT_EQ(FocusedId(dialog), IDC_SAMPLE_END);
+            EXPECT_EQ(Control<QLineEdit>(dialog, IDC_SAMPLE_END)->selectedText(), "12x");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(Text(calc, 1036), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
     });
     EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
 }
@@ -271,8 +272,8 @@ TEST_F(CalcWindowTest, SampleLengthUnreadableOkSelectsTheFaultyField) {
 TEST_F(CalcWindowTest, SampleLengthFieldsRefuseTypedNonDigits) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "1a2-.5");
-            EXPECT_EQ(Text(dialog, 1044), "125");
+            Type(dialog, IDC_SAMPLE_START, "1a2-.5");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START), "125");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });
@@ -282,17 +283,17 @@ TEST_F(CalcWindowTest, SampleLengthFieldsRefuseTypedNonDigits) {
 TEST_F(CalcWindowTest, ClearResetsTheSamplePositions) {
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
-            Type(dialog, 1044, "1000");
-            Type(dialog, 1045, "3000");
+            Type(dialog, IDC_SAMPLE_START, "1000");
+            Type(dialog, IDC_SAMPLE_END, "3000");
             Click(dialog, 1);
         });
-        Click(calc, 1009);
+        Click(calc, IDC_CALC_CLEAR);
         OpenSampleLength(calc, [](QDialog* dialog) {
-            EXPECT_EQ(Text(dialog, 1044), "0");
-            EXPECT_EQ(Text(dialog, 1045), "0");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_START), "0");
+            EXPECT_EQ(Text(dialog, IDC_SAMPLE_END), "0");
             PressKeyIn(dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(Text(calc, 1036), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
     });
 }
 

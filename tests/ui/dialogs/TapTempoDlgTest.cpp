@@ -8,6 +8,7 @@
 // rounded to two significant digits, no finer than 0.01.
 #include "CalcWindowFixture.h"
 
+#include "res/TapTempoTemplate.h"
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/text/NumberText.h"
 
@@ -27,9 +28,9 @@ namespace tq::test {
 namespace {
 
 constexpr int kTapTempoTemplateId = 134;
-constexpr int kTap = 1060;
-constexpr int kTempoField = 1061;
-constexpr int kInfo = 1062;
+constexpr int kTap = IDC_TAP_BUTTON;
+constexpr int kTempoField = IDC_TAP_TEMPO;
+constexpr int kInfo = IDC_TAP_INFO;
 const QString kHint = QStringLiteral("Tap the beat: Space, Enter, T or a click on Tap.");
 
 enum class How { Space, Enter, T, Click };
@@ -257,15 +258,21 @@ struct TargetRow {
 // 4 * 0.5 s; equal tempos stretch by 100 %; a quarter note lasts 60000 / 120 ms; the LFO runs at
 // 120 / 60 Hz.
 const TargetRow kTargetRows[] = {
-    {"PitchSource", 1000, 1001, "240", 1000, 1002, "1200"},
-    {"PitchTarget", 1001, 1000, "60", 1001, 1002, "1200"},
-    {"StretchSource", 1016, 1017, "120", 1016, 1018, "100"},
-    {"StretchTarget", 1017, 1016, "120", 1017, 1018, "100"},
-    {"LengthOfOneBar", 1004, 0, "", 1004, 1006, "2"},
-    {"DelayBpm", 1010, 0, "", 1010, 1011, "500"},
-    {"LfoBpm", 1034, 0, "", 1034, 1035, "2"},
-    {"WavSecondsGoesToDelay", 1028, 0, "", 1010, 1011, "500"},
-    {"BarLengthGoesToDelay", 1013, 0, "", 1010, 1011, "500"},
+    {"PitchSource", IDC_CALC_PITCH_SOURCE_BPM, IDC_CALC_PITCH_TARGET_BPM, "240",
+     IDC_CALC_PITCH_SOURCE_BPM, IDC_CALC_PITCH_CENTS, "1200"},
+    {"PitchTarget", IDC_CALC_PITCH_TARGET_BPM, IDC_CALC_PITCH_SOURCE_BPM, "60",
+     IDC_CALC_PITCH_TARGET_BPM, IDC_CALC_PITCH_CENTS, "1200"},
+    {"StretchSource", IDC_CALC_STRETCH_SOURCE_BPM, IDC_CALC_STRETCH_TARGET_BPM, "120",
+     IDC_CALC_STRETCH_SOURCE_BPM, IDC_CALC_STRETCH_PERCENT, "100"},
+    {"StretchTarget", IDC_CALC_STRETCH_TARGET_BPM, IDC_CALC_STRETCH_SOURCE_BPM, "120",
+     IDC_CALC_STRETCH_TARGET_BPM, IDC_CALC_STRETCH_PERCENT, "100"},
+    {"LengthOfOneBar", IDC_CALC_BAR_BPM, 0, "", IDC_CALC_BAR_BPM, IDC_CALC_BAR_SECONDS, "2"},
+    {"DelayBpm", IDC_CALC_DELAY_BPM, 0, "", IDC_CALC_DELAY_BPM, IDC_CALC_DELAY_4TH, "500"},
+    {"LfoBpm", IDC_CALC_LFO_BPM, 0, "", IDC_CALC_LFO_BPM, IDC_CALC_LFO_HZ, "2"},
+    {"WavSecondsGoesToDelay", IDC_CALC_WAV_SECONDS, 0, "", IDC_CALC_DELAY_BPM, IDC_CALC_DELAY_4TH,
+     "500"},
+    {"BarLengthGoesToDelay", IDC_CALC_BAR_LENGTH, 0, "", IDC_CALC_DELAY_BPM, IDC_CALC_DELAY_4TH,
+     "500"},
 };
 
 class TapTempoTargetTest : public CalcWindowTest,
@@ -288,7 +295,7 @@ TEST_P(TapTempoTargetTest, OkFillsTheFocusedTempoInputAndCalculates) {
         }
     });
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(m_calc.Values().m_fDelayBpm, row.filled == 1010 ? 120.0f : 0.0f);
+    EXPECT_EQ(m_calc.Values().m_fDelayBpm, row.filled == IDC_CALC_DELAY_BPM ? 120.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TapTempoTargetTest, ::testing::ValuesIn(kTargetRows), RowName());
@@ -296,17 +303,17 @@ INSTANTIATE_TEST_SUITE_P(Targets, TapTempoTargetTest, ::testing::ValuesIn(kTarge
 // Cancel, and OK before a figure, leave every field as typed and calculate nothing.
 TEST_F(CalcWindowTest, TapTempoCancelChangesNothing) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1000, "abc");
-        Type(calc, 1010, "90");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "abc");
+        Type(calc, IDC_CALC_DELAY_BPM, "90");
         TapIntoCalculator(calc, false);
-        EXPECT_EQ(Text(calc, 1010), "90");
-        EXPECT_EQ(Text(calc, 1000), "abc");
-        EXPECT_EQ(Text(calc, 1011), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "90");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "abc");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "0");
         TapIntoCalculator(calc, true, {0});
-        EXPECT_EQ(Text(calc, 1010), "90");
-        EXPECT_EQ(Text(calc, 1000), "abc");
-        EXPECT_EQ(Text(calc, 1011), "0");
-        EXPECT_EQ(FocusedId(calc), 1010) << "the focus goes back where it was";
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "90");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "abc");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "0");
+        EXPECT_EQ(FocusedId(calc), IDC_CALC_DELAY_BPM) << "the focus goes back where it was";
     });
     EXPECT_TRUE(Messages().empty()) << "no field was read";
     EXPECT_EQ(m_calc.Values().m_fDelayBpm, 0.0f);
@@ -317,8 +324,8 @@ TEST_F(CalcWindowTest, TapTempoCancelChangesNothing) {
 TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
     int opened = 0;
     RunCalc([&](QDialog* calc) {
-        Click(calc, 1046); // the cent-base box: not a tempo input
-        Click(calc, 1046);
+        Click(calc, IDC_CALC_CENT_BASE); // the cent-base box: not a tempo input
+        Click(calc, IDC_CALC_CENT_BASE);
         auto* poll = new QTimer;
         poll->setInterval(2);
         QObject::connect(poll, &QTimer::timeout, [poll] {
@@ -349,8 +356,8 @@ TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
             Click(tap, IDOK);
         });
         PressKeyIn(calc, Qt::Key_Space, Qt::AltModifier);
-        EXPECT_EQ(Text(calc, 1010), "120");
-        EXPECT_EQ(Text(calc, 1011), "500");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "120");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
     });
     EXPECT_EQ(opened, 1);
 }
