@@ -16,6 +16,10 @@ namespace tq {
 // Number of note values the delay calculator fills: 4th, 4t, 8th, 8t, ... 64th, 64t.
 inline constexpr std::size_t kDelayCount = 10;
 
+// The numbers of bars the window's range check accepts for m_fBars.
+inline constexpr float kMinBars = 1.0f;
+inline constexpr float kMaxBars = 100.0f;
+
 struct CalculatorValues {
     float m_fPitchComp = 0.0f; // compensation applied to the bytes-to-tempo result; 0 is none
     float m_fPitchSourceBpm = 0.0f;

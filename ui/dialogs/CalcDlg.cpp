@@ -117,7 +117,7 @@ void CCalcDlg::DoDataExchange(CDataExchange& dx) {
         FloatText(IDC_CALC_SAMPLE_BYTES, v.m_fSampleBytes),
         ListByIndex(IDC_CALC_SAMPLE_BITS, v.m_nSampleBits),
         FloatText(IDC_CALC_BARS, v.m_fBars),
-        FloatRange(v.m_fBars, 1.0f, 100.0f),
+        FloatRange(v.m_fBars, kMinBars, kMaxBars),
         ListByIndex(IDC_CALC_SAMPLE_RATE, v.m_nSampleRate),
         ListByText(IDC_CALC_SAMPLE_CHANNELS, v.m_strSampleChannels),
         FloatText(IDC_CALC_SAMPLE_BPM, v.m_fSampleBpm),

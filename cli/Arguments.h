@@ -1,0 +1,47 @@
+// How tq-calc reads its arguments: numbers by the window's number text (the same whatever the
+// locale), list choices as the window's list items. The validators give the message a usage
+// error shows: the bad text and what is allowed.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq::cli {
+
+// A number as a field reads it: "120", "0.5", "1e3", "-7"; not "1,5", "inf" or an empty text.
+CLI::Validator NumberText();
+
+// A whole number as an integer field reads it: "7", "-12".
+CLI::Validator WholeNumberText();
+
+// A number as NumberText, from min to max as the window's range check compares them.
+CLI::Validator NumberInRange(float min, float max);
+
+// Exactly one of the list's items.
+CLI::Validator ListItem(std::span<const std::string_view> items);
+
+// A channel choice: the window's items "Stereo" and "Mono", in any case; the text is replaced by
+// the window's item, since the calculators count only exactly "Stereo" as two channels.
+CLI::Validator ChannelItem();
+
+// The program's arguments (without the program name), with negative numbers written with a
+// leading point ("-.5") given a zero before the point ("-0.5"): the parser would take them for
+// options. The value stays the same, and so does the refusal of a zero without its digit "0"
+// in front ("-.0" and "-0.0" both start with "-").
+std::vector<std::string> NegativeNumbersSpelledOut(int argc, const char* const* argv);
+
+// The value of a text NumberText accepted.
+float NumberFrom(const std::string& text);
+
+// The value of a text WholeNumberText accepted.
+std::int32_t WholeNumberFrom(const std::string& text);
+
+// The list index of an item ListItem accepted.
+std::int32_t IndexOf(std::span<const std::string_view> items, std::string_view item);
+
+} // namespace tq::cli

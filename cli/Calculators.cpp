@@ -1,0 +1,369 @@
+#include "cli/Calculators.h"
+
+#include "cli/Arguments.h"
+#include "core/Calculate.h"
+#include "core/ChoiceLists.h"
+#include "ui/text/NumberText.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tq::cli {
+
+namespace {
+
+// A NaN no arithmetic produces. A result field that still holds it after the pass was left
+// alone by its calculator: its inputs do not give a result.
+constexpr std::uint32_t kNotCalculatedBits = 0x7fc5a5a5U;
+
+float NotCalculated() {
+    return std::bit_cast<float>(kNotCalculatedBits);
+}
+
+Entry Result(std::string key, std::string label, float value, std::string unit) {
+    if (std::bit_cast<std::uint32_t>(value) == kNotCalculatedBits) {
+        return NoResultEntry(std::move(key), std::move(label), std::move(unit));
+    }
+    return NumberEntry(std::move(key), std::move(label), value, std::move(unit));
+}
+
+constexpr std::string_view kZeroGivesNothing = "an input of 0 gives none";
+
+// The record as the window opens it; its choices are the options' defaults.
+CalculatorValues OpeningValues() {
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    return values;
+}
+
+std::string ItemAt(std::span<const std::string_view> items, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < items.size()
+               ? std::string{items[static_cast<std::size_t>(index)]}
+               : std::string{};
+}
+
+std::string PitchUnit(bool centBase) {
+    return centBase ? "cent-base units" : "cents";
+}
+
+CLI::App* AddCommand(CLI::App& app, bool& json, std::string name, std::string description) {
+    CLI::App* command = app.add_subcommand(std::move(name), std::move(description));
+    AddJsonFlag(*command, json);
+    return command;
+}
+
+void AddNumber(CLI::App& command, const std::string& name, std::string& text,
+               const std::string& help) {
+    command.add_option(name, text, help)->required()->type_name("NUMBER")->check(NumberText());
+}
+
+void AddSignature(CLI::App& command, std::string& signature) {
+    signature = OpeningValues().m_strBarSig;
+    command.add_option("--sig", signature, "Time signature")
+        ->type_name("SIG")
+        ->check(ListItem(kTimeSignatureItems))
+        ->capture_default_str();
+}
+
+// Bits, channels and rate of a sample, defaulting to the window's opening choices.
+struct SampleFormat {
+    std::string bits;
+    std::string channels;
+    std::string rate;
+};
+
+void AddSampleFormat(CLI::App& command, SampleFormat& format, std::int32_t bitsIndex,
+                     const std::string& channels, std::int32_t rateIndex) {
+    format.bits = ItemAt(kBitDepthItems, bitsIndex);
+    format.channels = channels;
+    format.rate = ItemAt(kSampleRateItems, rateIndex);
+    command.add_option("--bits", format.bits, "Bits per sample")
+        ->type_name("N")
+        ->check(ListItem(kBitDepthItems))
+        ->capture_default_str();
+    command.add_option("--channels", format.channels, "Channels")
+        ->type_name("CHANNELS")
+        ->transform(ChannelItem())
+        ->capture_default_str();
+    command.add_option("--rate", format.rate, "Sample rate in Hz")
+        ->type_name("HZ")
+        ->check(ListItem(kSampleRateItems))
+        ->capture_default_str();
+}
+
+Entries FormatInputs(std::int32_t bitsIndex, const std::string& channels, std::int32_t rateIndex) {
+    return {CountEntry("bits", "Bits", BitsFromIndex(bitsIndex)),
+            TextEntry("channels", "Channels", channels),
+            CountEntry("rate", "Sample rate", RateFromIndex(rateIndex), "Hz")};
+}
+
+void AddPitch(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string source;
+        std::string target;
+        bool centBase = false;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = AddCommand(app, json, "pitch",
+                                   "Pitch change that takes a sample from one tempo to another");
+    AddNumber(*command, "SOURCE", args->source, "Source tempo in bpm");
+    AddNumber(*command, "TARGET", args->target, "Target tempo in bpm");
+    command->add_flag("--cent-base", args->centBase,
+                      "Give the change in cent-base units (85.3333 to the semitone)");
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fPitchSourceBpm = NumberFrom(args->source);
+             values.m_fPitchTargetBpm = NumberFrom(args->target);
+             values.m_bCentBase = args->centBase ? 1 : 0;
+             values.m_fPitchCents = NotCalculated();
+             Calculate(values, PitchCompensation{});
+             const Entries inputs{NumberEntry("source", "Source", values.m_fPitchSourceBpm, "bpm"),
+                                  NumberEntry("target", "Target", values.m_fPitchTargetBpm, "bpm"),
+                                  FlagEntry("cent_base", "Cent base", args->centBase)};
+             const Entries results{Result("pitch_change", "Pitch change", values.m_fPitchCents,
+                                          PitchUnit(args->centBase))};
+             return WriteCalculation(output, "pitch", inputs, results,
+                                     "a tempo of 0, or tempos of opposite signs, give none");
+         }});
+}
+
+void AddStretch(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string source;
+        std::string target;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = AddCommand(app, json, "stretch",
+                                   "New length in percent when a sample is stretched to a tempo");
+    AddNumber(*command, "SOURCE", args->source, "Source tempo in bpm");
+    AddNumber(*command, "TARGET", args->target, "Target tempo in bpm");
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fStretchSourceBpm = NumberFrom(args->source);
+                            values.m_fStretchTargetBpm = NumberFrom(args->target);
+                            values.m_fStretchPercent = NotCalculated();
+                            Calculate(values, PitchCompensation{});
+                            const Entries inputs{
+                                NumberEntry("source", "Source", values.m_fStretchSourceBpm, "bpm"),
+                                NumberEntry("target", "Target", values.m_fStretchTargetBpm, "bpm")};
+                            const Entries results{
+                                Result("new_length", "New length", values.m_fStretchPercent, "%")};
+                            return WriteCalculation(output, "stretch", inputs, results,
+                                                    kZeroGivesNothing);
+                        }});
+}
+
+void AddBar(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string bpm;
+        std::string signature;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = AddCommand(app, json, "bar", "Length of one bar at a tempo");
+    AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
+    AddSignature(*command, args->signature);
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fBarBpm = NumberFrom(args->bpm);
+             values.m_strBarSig = args->signature;
+             values.m_fBarSeconds = NotCalculated();
+             Calculate(values, PitchCompensation{});
+             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fBarBpm, "bpm"),
+                                  TextEntry("signature", "Time signature", values.m_strBarSig)};
+             const Entries results{
+                 Result("bar_length", "Length of 1 bar", values.m_fBarSeconds, "s")};
+             return WriteCalculation(output, "bar", inputs, results, kZeroGivesNothing);
+         }});
+}
+
+void AddBarTempo(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string seconds;
+        std::string signature;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = AddCommand(app, json, "bar-tempo", "Tempo of a bar of a given length");
+    AddNumber(*command, "SECONDS", args->seconds, "Length of one bar in seconds");
+    AddSignature(*command, args->signature);
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fBarLength = NumberFrom(args->seconds);
+                            values.m_strBarLengthSig = args->signature;
+                            values.m_fBarLengthBpm = NotCalculated();
+                            Calculate(values, PitchCompensation{});
+                            const Entries inputs{
+                                NumberEntry("seconds", "Length", values.m_fBarLength, "s"),
+                                TextEntry("signature", "Time signature", values.m_strBarLengthSig)};
+                            const Entries results{
+                                Result("tempo", "Tempo of 1 bar", values.m_fBarLengthBpm, "bpm")};
+                            return WriteCalculation(output, "bar-tempo", inputs, results,
+                                                    kZeroGivesNothing);
+                        }});
+}
+
+// The delay calculator's note values, in the order of its results.
+constexpr std::array<std::string_view, kDelayCount> kDelayNotes{
+    "4th", "4t", "8th", "8t", "16th", "16t", "32th", "32t", "64th", "64t"};
+
+void AddDelay(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string bpm;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command =
+        AddCommand(app, json, "delay", "Delay times in ms for ten note values at a tempo");
+    AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fDelayBpm = NumberFrom(args->bpm);
+             values.m_fDelay.fill(NotCalculated());
+             Calculate(values, PitchCompensation{});
+             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fDelayBpm, "bpm")};
+             Entries results;
+             for (std::size_t i = 0; i < kDelayCount; ++i) {
+                 const std::string note{kDelayNotes[i]};
+                 results.push_back(Result(note, note, values.m_fDelay[i], "ms"));
+             }
+             return WriteCalculation(output, "delay", inputs, results, kZeroGivesNothing);
+         }});
+}
+
+void AddWavSize(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string seconds;
+        SampleFormat format;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command =
+        AddCommand(app, json, "wav-size", "Data size in bytes of a recording of a given length");
+    AddNumber(*command, "SECONDS", args->seconds, "Length of the recording in seconds");
+    const CalculatorValues opening = OpeningValues();
+    AddSampleFormat(*command, args->format, opening.m_nWavBits, opening.m_strWavChannels,
+                    opening.m_nWavRate);
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fWavSeconds = NumberFrom(args->seconds);
+             values.m_nWavBits = IndexOf(kBitDepthItems, args->format.bits);
+             values.m_strWavChannels = args->format.channels;
+             values.m_nWavRate = IndexOf(kSampleRateItems, args->format.rate);
+             values.m_fWavSize = NotCalculated();
+             Calculate(values, PitchCompensation{});
+             Entries inputs{NumberEntry("seconds", "Length", values.m_fWavSeconds, "s")};
+             for (Entry& entry :
+                  FormatInputs(values.m_nWavBits, values.m_strWavChannels, values.m_nWavRate)) {
+                 inputs.push_back(std::move(entry));
+             }
+             const Entries results{Result("size", "Size", values.m_fWavSize, "bytes")};
+             return WriteCalculation(output, "wav-size", inputs, results, kZeroGivesNothing);
+         }});
+}
+
+void AddLfo(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string bpm;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command =
+        AddCommand(app, json, "lfo", "LFO frequency matched to a tempo, and the A3000 rate value");
+    AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fLfoBpm = NumberFrom(args->bpm);
+             values.m_fLfoHz = NotCalculated();
+             values.m_fLfoRate = NotCalculated();
+             Calculate(values, PitchCompensation{});
+             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fLfoBpm, "bpm")};
+             const Entries results{Result("frequency", "LFO frequency", values.m_fLfoHz, "Hz"),
+                                   Result("rate", "LFO rate", values.m_fLfoRate, "a3k")};
+             return WriteCalculation(output, "lfo", inputs, results, kZeroGivesNothing);
+         }});
+}
+
+void AddSampleTempo(CLI::App& app, Commands& commands, bool& json) {
+    struct Args {
+        std::string bytes;
+        SampleFormat format;
+        std::string bars;
+        std::string semitones = "0";
+        std::string cents = "0";
+        bool centBase = false;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = AddCommand(app, json, "sample-tempo",
+                                   "Tempo of a sample from its length in bytes and its format");
+    AddNumber(*command, "BYTES", args->bytes, "Length of the sample in bytes");
+    const CalculatorValues opening = OpeningValues();
+    AddSampleFormat(*command, args->format, opening.m_nSampleBits, opening.m_strSampleChannels,
+                    opening.m_nSampleRate);
+    args->bars = FloatToFieldText(opening.m_fBars);
+    command->add_option("--bars", args->bars, "Number of bars the sample spans")
+        ->type_name("N")
+        ->check(NumberInRange(kMinBars, kMaxBars))
+        ->capture_default_str();
+    command
+        ->add_option("--semitones", args->semitones, "Semitones the sample was already pitched by")
+        ->type_name("N")
+        ->check(WholeNumberText())
+        ->capture_default_str();
+    command
+        ->add_option("--cents", args->cents,
+                     "Cents (or cent-base units) the sample was already pitched by")
+        ->type_name("N")
+        ->check(WholeNumberText())
+        ->capture_default_str();
+    command->add_flag("--cent-base", args->centBase,
+                      "Count --cents in cent-base units (85.3333 to the semitone)");
+    commands.push_back(
+        {command, [args](const Output& output) {
+             CalculatorValues values = OpeningValues();
+             values.m_fSampleBytes = NumberFrom(args->bytes);
+             values.m_nSampleBits = IndexOf(kBitDepthItems, args->format.bits);
+             values.m_strSampleChannels = args->format.channels;
+             values.m_nSampleRate = IndexOf(kSampleRateItems, args->format.rate);
+             values.m_fBars = NumberFrom(args->bars);
+             values.m_bCentBase = args->centBase ? 1 : 0;
+             const PitchCompensation pitch{"", WholeNumberFrom(args->cents),
+                                           WholeNumberFrom(args->semitones)};
+             // As the Pitch modification dialog leaves it when it closes.
+             values.m_fPitchComp = static_cast<float>(
+                 PitchCompensationTotal(values.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents));
+             values.m_fSampleBpm = NotCalculated();
+             Calculate(values, pitch);
+             Entries inputs{NumberEntry("bytes", "Length", values.m_fSampleBytes, "bytes")};
+             for (Entry& entry : FormatInputs(values.m_nSampleBits, values.m_strSampleChannels,
+                                              values.m_nSampleRate)) {
+                 inputs.push_back(std::move(entry));
+             }
+             inputs.push_back(NumberEntry("bars", "Bars", values.m_fBars));
+             inputs.push_back(CountEntry("semitones", "Semitones", pitch.m_nSemitones));
+             inputs.push_back(CountEntry("cents", "Cents", pitch.m_nCents));
+             inputs.push_back(FlagEntry("cent_base", "Cent base", args->centBase));
+             inputs.push_back(NumberEntry("pitch_compensation", "Pitch compensation",
+                                          values.m_fPitchComp, PitchUnit(args->centBase)));
+             const Entries results{Result("tempo", "Tempo", values.m_fSampleBpm, "bpm")};
+             return WriteCalculation(output, "sample-tempo", inputs, results, kZeroGivesNothing);
+         }});
+}
+
+} // namespace
+
+void AddCalculatorCommands(CLI::App& app, Commands& commands, bool& json) {
+    AddPitch(app, commands, json);
+    AddStretch(app, commands, json);
+    AddBar(app, commands, json);
+    AddBarTempo(app, commands, json);
+    AddDelay(app, commands, json);
+    AddWavSize(app, commands, json);
+    AddLfo(app, commands, json);
+    AddSampleTempo(app, commands, json);
+}
+
+} // namespace tq::cli

@@ -1,0 +1,45 @@
+#include "cli/Command.h"
+
+#include "cli/Json.h"
+#include "cli/Report.h"
+
+#include <algorithm>
+
+namespace tq::cli {
+
+void AddJsonFlag(CLI::App& command, bool& json) {
+    command.add_flag("--json", json,
+                     "Write one JSON document with full values and the display texts");
+}
+
+int WriteCalculation(const Output& output, std::string_view command, const Entries& inputs,
+                     const Entries& results, std::string_view noResultReason) {
+    if (output.json) {
+        JsonWriter json(output.out);
+        json.BeginObject();
+        json.Key("command");
+        json.String(command);
+        json.Key("inputs");
+        json.BeginObject();
+        WriteEntriesJson(json, inputs);
+        json.EndObject();
+        json.Key("results");
+        json.BeginObject();
+        WriteEntriesJson(json, results);
+        json.EndObject();
+        json.EndObject();
+    } else {
+        WriteEntriesText(output.out, results);
+    }
+    const bool missing = std::any_of(results.begin(), results.end(), [](const Entry& entry) {
+        return entry.kind == Entry::Kind::NoResult;
+    });
+    if (missing) {
+        output.err << "tq-calc: " << command << ": no result for these inputs (" << noResultReason
+                   << ")\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace tq::cli

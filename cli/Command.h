@@ -1,0 +1,42 @@
+// The pieces every tq-calc subcommand shares: where it writes, its exit codes, and the action
+// that runs once its arguments are parsed.
+#pragma once
+
+#include "cli/Entry.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace tq::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1; // a file could not be read, or a figure has no result
+inline constexpr int kExitUsage = 2;  // the arguments are wrong
+
+struct Output {
+    std::ostream& out;
+    std::ostream& err;
+    bool json = false;
+};
+
+struct Command {
+    CLI::App* app;                            // the subcommand
+    std::function<int(const Output&)> action; // runs after a successful parse; gives the exit code
+};
+
+using Commands = std::vector<Command>;
+
+// Adds the --json switch to a subcommand.
+void AddJsonFlag(CLI::App& command, bool& json);
+
+// Writes a calculator's figures: the results as text lines, or one JSON object with the
+// inputs and the results. A result without value is reported on err, with noResultReason, and
+// gives kExitFailed.
+int WriteCalculation(const Output& output, std::string_view command, const Entries& inputs,
+                     const Entries& results, std::string_view noResultReason);
+
+} // namespace tq::cli

@@ -1,0 +1,7 @@
+#include "cli/FileCommand.h"
+
+namespace tq::cli {
+
+void AddFileCommand(CLI::App&, Commands&, bool&) {}
+
+} // namespace tq::cli

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""tq-calc run as a program: a table of invocations with their expected output and exit codes.
+
+Usage: tq_calc_test.py TQ_CALC [unittest arguments, e.g. a test class name]
+
+Expected figures are worked out here from the calculators' formulas (each row quotes its
+Python formula); f32() rounds a double to the 32-bit float the calculator stores, and the
+display texts are that float written with six significant digits.
+"""
+import json
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TQ_CALC = None
+
+
+def f32(x):
+    """The nearest 32-bit float of x, as a Python float."""
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def run(*args, env=None, stdout=subprocess.PIPE):
+    base = dict(os.environ)
+    base["LC_ALL"] = "C.UTF-8"
+    if env:
+        base.update(env)
+    return subprocess.run([TQ_CALC, *args], stdout=stdout, stderr=subprocess.PIPE,
+                          env=base, timeout=60)
+
+
+# Text output: (row name, arguments, expected standard output).
+TEXT_ROWS = [
+    # 1200 * log2(125 / 120) = 70.67242...
+    ("pitch_120_125", ["pitch", "120", "125"], "Pitch change  70.6724 cents\n"),
+    # 1024 * log2(125 / 120) = 60.30713...
+    ("pitch_cent_base", ["pitch", "120", "125", "--cent-base"],
+     "Pitch change  60.3071 cent-base units\n"),
+    # 1200 * log2(240 / 120) = 1200
+    ("pitch_octave", ["pitch", "120", "240"], "Pitch change  1200 cents\n"),
+    # 1200 * log2(150 / 100) = 701.955...
+    ("pitch_fifth", ["pitch", "100", "150"], "Pitch change  701.955 cents\n"),
+    # 1200 * log2(120 / 125) = -70.67242...
+    ("pitch_down", ["pitch", "125", "120"], "Pitch change  -70.6724 cents\n"),
+    # A negative number with a leading point: 1200 * log2(-60 / -120) = -1200
+    ("pitch_negative_point", ["pitch", "-120", "-.6e2"], "Pitch change  -1200 cents\n"),
+    # 120 / 125 * 100 = 96
+    ("stretch_120_125", ["stretch", "120", "125"], "New length  96 %\n"),
+    # 97 / 133 * 100 = 72.93233...
+    ("stretch_97_133", ["stretch", "97", "133"], "New length  72.9323 %\n"),
+    # 60 / 120 * 4 = 2
+    ("bar_120", ["bar", "120"], "Length of 1 bar  2 s\n"),
+    # 60 / 120 * 2 = 1
+    ("bar_120_two_four", ["bar", "120", "--sig", "2/4"], "Length of 1 bar  1 s\n"),
+    # 60 / 97 * 4 = 2.474226...
+    ("bar_97", ["bar", "97"], "Length of 1 bar  2.47423 s\n"),
+    # 60 / (2 * 0.25) = 120
+    ("bar_tempo_2", ["bar-tempo", "2"], "Tempo of 1 bar  120 bpm\n"),
+    # 60 / (2 * 0.5) = 60
+    ("bar_tempo_2_two_four", ["bar-tempo", "2", "--sig", "2/4"], "Tempo of 1 bar  60 bpm\n"),
+    # 60 / (f32(1.7) * 0.25) = 141.17646...
+    ("bar_tempo_1_7", ["bar-tempo", "1.7"], "Tempo of 1 bar  141.176 bpm\n"),
+    # quarter 60000 / 120 = 500, each shorter note half the one before, triplets two thirds.
+    ("delay_120", ["delay", "120"],
+     "4th   500     ms\n"
+     "4t    333.333 ms\n"
+     "8th   250     ms\n"
+     "8t    166.667 ms\n"
+     "16th  125     ms\n"
+     "16t   83.3333 ms\n"
+     "32th  62.5    ms\n"
+     "32t   41.6667 ms\n"
+     "64th  31.25   ms\n"
+     "64t   20.8333 ms\n"),
+    # Window's opening choices "16", "Stereo", "44100": 44100 * 1 * 16 / 8 * 2 = 176400
+    ("wav_size_defaults", ["wav-size", "1"], "Size  176400 bytes\n"),
+    # 11025 * 1 * 16 / 8 * 2 = 44100
+    ("wav_size_11025", ["wav-size", "1", "--bits", "16", "--channels", "stereo", "--rate",
+                        "11025"], "Size  44100 bytes\n"),
+    # 11025 * 1 * 4 / 8 * 1 = 5512.5: the half byte is kept
+    ("wav_size_4_bit_mono", ["wav-size", "1", "--bits", "4", "--channels", "Mono", "--rate",
+                             "11025"], "Size  5512.5 bytes\n"),
+    # 48000 * f32(2.7) * 8 / 8 * 2 = 259199.99... -> float 259200
+    ("wav_size_8_bit", ["wav-size", "2.7", "--bits", "8", "--rate", "48000"],
+     "Size  259200 bytes\n"),
+    # 120 / 60 = 2 Hz; 120 * 0.198 + 0.974 = 24.734
+    ("lfo_120", ["lfo", "120"], "LFO frequency  2      Hz\nLFO rate       24.734 a3k\n"),
+    # Fixed values for 1 to 4 bpm: 2 gives 0.08 Hz and rate 1
+    ("lfo_2", ["lfo", "2"], "LFO frequency  0.08 Hz\nLFO rate       1    a3k\n"),
+    # 2.5 / 60 = 0.0416666...; 2.5 * 0.198 + 0.974 = 1.469
+    ("lfo_2_5", ["lfo", "2.5"], "LFO frequency  0.0416667 Hz\nLFO rate       1.469     a3k\n"),
+    # Opening choices "16", "Mono", "44100": 88200 bytes are 1 s, one bar of 4 beats: 240 bpm
+    ("sample_tempo_defaults", ["sample-tempo", "88200"], "Tempo  240 bpm\n"),
+    # 44100 bytes of 8-bit mono 11025 Hz are 4 s: 60 / 4 * 4 = 60 bpm for one bar
+    ("sample_tempo_1_bar", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025"],
+     "Tempo  60 bpm\n"),
+    # Two bars in the same 4 s: 120 bpm
+    ("sample_tempo_2_bars", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                             "--bars", "2"], "Tempo  120 bpm\n"),
+    ("sample_tempo_3_bars", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                             "--bars", "3"], "Tempo  180 bpm\n"),
+    # 60 * 2 ** (1200 / 1200) = 120
+    ("sample_tempo_octave_up", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                                "--semitones", "12"], "Tempo  120 bpm\n"),
+    # 60 * 2 ** (-1200 / 1200) = 30
+    ("sample_tempo_octave_down", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                                  "--semitones", "-12"], "Tempo  30 bpm\n"),
+    # 60 * 2 ** (700 / 1200) = 89.89848...
+    ("sample_tempo_fifth", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                            "--semitones", "7"], "Tempo  89.8984 bpm\n"),
+    # 60 * 2 ** (12 * f32(85.3333) / 1024) = 119.99996... -> "120"
+    ("sample_tempo_cent_base", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                                "--semitones", "12", "--cent-base"], "Tempo  120 bpm\n"),
+    # Semitones and cents add up: 60 * 2 ** ((-13 * 100 + 100) / 1200) = 30
+    ("sample_tempo_cents", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                            "--semitones", "-13", "--cents", "100"], "Tempo  30 bpm\n"),
+    # Numbers read by the number text: blanks around, "d" exponent, a leading "+"
+    ("number_text_forms", ["bar", " +1.2d2 "], "Length of 1 bar  2 s\n"),
+]
+
+
+class CalculatorText(unittest.TestCase):
+    def test_rows(self):
+        for name, args, expected in TEXT_ROWS:
+            with self.subTest(name):
+                result = run(*args)
+                self.assertEqual(result.stderr.decode(), "")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(), expected)
+
+    def test_comma_locale_changes_nothing(self):
+        # The number text has "." as its point whatever the locale.
+        env = {"LC_ALL": "de_DE.UTF-8"}
+        self.assertEqual(run("bar", "97.5", env=env).stdout.decode(), "Length of 1 bar  2.46154 s\n")
+        self.assertEqual(run("bar", "97,5", env=env).returncode, 2)
+
+
+# JSON output: (row name, arguments, results member, full value, display text, unit).
+JSON_ROWS = [
+    ("pitch", ["pitch", "120", "125"], "pitch_change", f32(1200 * math.log2(125 / 120)),
+     "70.6724", "cents"),
+    ("stretch", ["stretch", "97", "133"], "new_length", f32(97 / 133 * 100), "72.9323", "%"),
+    ("bar", ["bar", "97"], "bar_length", f32(60 / 97 * 4), "2.47423", "s"),
+    ("bar_tempo", ["bar-tempo", "1.7"], "tempo", f32(60 / (f32(1.7) * 0.25)), "141.176", "bpm"),
+    # Quarter triplet: f32(500 * f32(0.33333334) * 2)
+    ("delay", ["delay", "120"], "4t", f32(500 * f32(0.33333334) * 2), "333.333", "ms"),
+    ("wav_size", ["wav-size", "1", "--bits", "4", "--channels", "mono", "--rate", "11025"],
+     "size", 5512.5, "5512.5", "bytes"),
+    ("lfo", ["lfo", "120"], "rate", f32(120 * f32(0.198) + f32(0.974)), "24.734", "a3k"),
+    ("sample_tempo", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                      "--semitones", "7"], "tempo", f32(60 * 2 ** (700 / 1200)), "89.8984", "bpm"),
+    # A value beyond the float range: JSON has no infinity, the text shows it.
+    ("infinite", ["stretch", "1e30", "1e-30"], "new_length", None, "1.#INF", "%"),
+]
+
+
+class CalculatorJson(unittest.TestCase):
+    def test_rows(self):
+        for name, args, key, value, text, unit in JSON_ROWS:
+            with self.subTest(name):
+                result = run(*args, "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                document = json.loads(result.stdout)
+                self.assertEqual(document["command"], args[0])
+                figure = document["results"][key]
+                self.assertEqual(figure["value"], value)
+                self.assertEqual(figure["text"], text)
+                self.assertEqual(figure["unit"], unit)
+
+    def test_inputs_and_defaults(self):
+        document = json.loads(run("--json", "sample-tempo", "44100").stdout)
+        inputs = document["inputs"]
+        self.assertEqual(inputs["bytes"], {"value": 44100, "text": "44100", "unit": "bytes"})
+        self.assertEqual(inputs["bits"], 16)
+        self.assertEqual(inputs["channels"], "Mono")
+        self.assertEqual(inputs["rate"], 44100)
+        self.assertEqual(inputs["bars"]["value"], 1)
+        self.assertEqual(inputs["cent_base"], False)
+        # 44100 bytes of 16-bit mono at 44100 Hz: 0.5 s per bar of 4 beats, 480 bpm.
+        self.assertEqual(document["results"]["tempo"]["value"], 480)
+
+    def test_every_delay_value(self):
+        figures = json.loads(run("delay", "97", "--json").stdout)["results"]
+        beat = 60 / f32(97)
+        q = f32(beat)
+        expected = {"4th": f32(beat * 1000)}
+        expected["4t"] = f32(expected["4th"] * f32(0.33333334) * 2)
+        for note, ms in (("8", 500), ("16", 250), ("32", 125), ("64", 62.5)):
+            expected[note + "th"] = f32(q * ms)
+            expected[note + "t"] = f32(q * ms * f32(0.33333334) * 2)
+        self.assertEqual({note: figure["value"] for note, figure in figures.items()}, expected)
+
+
+# Usage errors, exit code 2: (row name, arguments, texts the message must hold).
+USAGE_ROWS = [
+    ("no_subcommand", [], ["A subcommand is required", "allowed subcommands: pitch, stretch"]),
+    ("unknown_subcommand", ["tempo", "120"], ["'tempo' is not a subcommand",
+                                              "allowed subcommands: pitch"]),
+    ("missing_number", ["pitch", "120"], ["TARGET is required", "Usage: tq-calc pitch"]),
+    ("comma_number", ["bar", "1,5"], ["BPM: '1,5' is not a number", "allowed:"]),
+    ("empty_number", ["delay", ""], ["BPM: '' is not a number"]),
+    ("word_number", ["lfo", "inf"], ["'inf' is not a number"]),
+    ("signed_zero", ["bar", "-0"], ["'-0' is not a number"]),
+    ("bits_not_listed", ["wav-size", "1", "--bits", "12"],
+     ["--bits: '12' is not in the list", "allowed: 16, 8, 4"]),
+    ("rate_not_listed", ["wav-size", "1", "--rate", "44000"],
+     ["--rate: '44000' is not in the list", "allowed: 48000, 44100, 32000, 22050, 11025"]),
+    ("channels_not_listed", ["sample-tempo", "1", "--channels", "quad"],
+     ["--channels: 'quad' is not a channel choice", "allowed: mono, stereo"]),
+    ("signature_not_listed", ["bar", "120", "--sig", "3/4"],
+     ["--sig: '3/4' is not in the list", "allowed: 4/4, 2/4"]),
+    ("bars_below_range", ["sample-tempo", "1", "--bars", "0"],
+     ["--bars: '0' is out of range", "from 1 to 100"]),
+    ("bars_above_range", ["sample-tempo", "1", "--bars", "100.5"], ["'100.5' is out of range"]),
+    ("semitones_not_whole", ["sample-tempo", "1", "--semitones", "1.5"],
+     ["--semitones: '1.5' is not a whole number"]),
+    ("unknown_option", ["pitch", "1", "2", "--fast"], ["not expected: --fast"]),
+    ("extra_argument", ["delay", "120", "130"], ["not expected: 130"]),
+    ("option_without_value", ["wav-size", "1", "--bits"], ["--bits"]),
+]
+
+
+class UsageErrors(unittest.TestCase):
+    def test_rows(self):
+        for name, args, texts in USAGE_ROWS:
+            with self.subTest(name):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                message = result.stderr.decode()
+                for text in texts:
+                    self.assertIn(text, message)
+
+    def test_help_and_version(self):
+        top = run("--help")
+        self.assertEqual(top.returncode, 0)
+        for command in ("pitch", "stretch", "bar", "bar-tempo", "delay", "wav-size", "lfo",
+                        "sample-tempo"):
+            self.assertIn(command, top.stdout.decode())
+        sub = run("sample-tempo", "--help")
+        self.assertEqual(sub.returncode, 0)
+        self.assertIn("--semitones", sub.stdout.decode())
+        version = run("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertRegex(version.stdout.decode(), r"^tq-calc \d+\.\d+")
+
+    def test_hostile_arguments_end_in_an_exit_code(self):
+        rows = [
+            ["pitch", "9" * 5000, "1"],
+            ["pitch", "1e999999999999", "1"],
+            ["pitch", "\x01", "\x7f"],
+            ["bar", "1", "--sig", "\xff\xfe".encode("latin-1").decode("utf-8", "surrogateescape")],
+            ["--bits=", "wav-size"],
+            ["-", "--", "---"],
+            ["sample-tempo", "1", "--semitones", "99999999999999999999", "--cents",
+             "-99999999999999999999"],
+            ["wav-size", "--rate", "--bits", "--channels"],
+            ["delay", "--json", "--json", "1"],
+        ]
+        for args in rows:
+            with self.subTest(repr(args)[:60]):
+                result = run(*args)
+                self.assertIn(result.returncode, (0, 1, 2))
+
+
+class NoResult(unittest.TestCase):
+    def test_input_zero_gives_no_result(self):
+        result = run("pitch", "0", "120")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode(), "Pitch change  - cents\n")
+        self.assertIn("no result", result.stderr.decode())
+
+    def test_opposite_signs_give_no_pitch(self):
+        result = run("pitch", "120", "-125", "--json")
+        self.assertEqual(result.returncode, 1)
+        self.assertIsNone(json.loads(result.stdout)["results"]["pitch_change"])
+
+    def test_unwritable_output(self):
+        with open("/dev/full", "wb") as full:
+            result = run("delay", "120", stdout=full)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write", result.stderr.decode())
+
+
+if __name__ == "__main__":
+    TQ_CALC = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
