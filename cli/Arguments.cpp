@@ -19,17 +19,6 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string{text} + "'";
 }
 
-std::string JoinItems(std::span<const std::string_view> items) {
-    std::string joined;
-    for (const std::string_view item : items) {
-        if (!joined.empty()) {
-            joined += ", ";
-        }
-        joined += item;
-    }
-    return joined;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -79,7 +68,7 @@ CLI::Validator NumberInRange(float min, float max) {
 }
 
 CLI::Validator ListItem(std::span<const std::string_view> items) {
-    const std::string allowed = JoinItems(items);
+    const std::string allowed = ListText(items);
     return CLI::Validator(
         [items, allowed](std::string& text) -> std::string {
             if (std::find(items.begin(), items.end(), text) != items.end()) {
@@ -116,6 +105,17 @@ std::vector<std::string> NegativeNumbersSpelledOut(int argc, const char* const* 
         args.push_back(std::move(arg));
     }
     return args;
+}
+
+std::string ListText(std::span<const std::string_view> items) {
+    std::string joined;
+    for (const std::string_view item : items) {
+        if (!joined.empty()) {
+            joined += ", ";
+        }
+        joined += item;
+    }
+    return joined;
 }
 
 float NumberFrom(const std::string& text) {

@@ -41,6 +41,9 @@ float NumberFrom(const std::string& text);
 // The value of a text WholeNumberText accepted.
 std::int32_t WholeNumberFrom(const std::string& text);
 
+// The items of a list as a message names them: "16, 8, 4".
+std::string ListText(std::span<const std::string_view> items);
+
 // The list index of an item ListItem accepted.
 std::int32_t IndexOf(std::span<const std::string_view> items, std::string_view item);
 

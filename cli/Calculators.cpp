@@ -6,7 +6,6 @@
 #include "ui/text/NumberText.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,21 +13,6 @@
 namespace tq::cli {
 
 namespace {
-
-// A NaN no arithmetic produces. A result field that still holds it after the pass was left
-// alone by its calculator: its inputs do not give a result.
-constexpr std::uint32_t kNotCalculatedBits = 0x7fc5a5a5U;
-
-float NotCalculated() {
-    return std::bit_cast<float>(kNotCalculatedBits);
-}
-
-Entry Result(std::string key, std::string label, float value, std::string unit) {
-    if (std::bit_cast<std::uint32_t>(value) == kNotCalculatedBits) {
-        return NoResultEntry(std::move(key), std::move(label), std::move(unit));
-    }
-    return NumberEntry(std::move(key), std::move(label), value, std::move(unit));
-}
 
 constexpr std::string_view kZeroGivesNothing = "an input of 0 gives none";
 
@@ -124,8 +108,8 @@ void AddPitch(CLI::App& app, Commands& commands, bool& json) {
              const Entries inputs{NumberEntry("source", "Source", values.m_fPitchSourceBpm, "bpm"),
                                   NumberEntry("target", "Target", values.m_fPitchTargetBpm, "bpm"),
                                   FlagEntry("cent_base", "Cent base", args->centBase)};
-             const Entries results{Result("pitch_change", "Pitch change", values.m_fPitchCents,
-                                          PitchUnit(args->centBase))};
+             const Entries results{ResultEntry("pitch_change", "Pitch change", values.m_fPitchCents,
+                                               PitchUnit(args->centBase))};
              return WriteCalculation(output, "pitch", inputs, results,
                                      "a tempo of 0, or tempos of opposite signs, give none");
          }});
@@ -150,8 +134,8 @@ void AddStretch(CLI::App& app, Commands& commands, bool& json) {
                             const Entries inputs{
                                 NumberEntry("source", "Source", values.m_fStretchSourceBpm, "bpm"),
                                 NumberEntry("target", "Target", values.m_fStretchTargetBpm, "bpm")};
-                            const Entries results{
-                                Result("new_length", "New length", values.m_fStretchPercent, "%")};
+                            const Entries results{ResultEntry("new_length", "New length",
+                                                              values.m_fStretchPercent, "%")};
                             return WriteCalculation(output, "stretch", inputs, results,
                                                     kZeroGivesNothing);
                         }});
@@ -176,7 +160,7 @@ void AddBar(CLI::App& app, Commands& commands, bool& json) {
              const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fBarBpm, "bpm"),
                                   TextEntry("signature", "Time signature", values.m_strBarSig)};
              const Entries results{
-                 Result("bar_length", "Length of 1 bar", values.m_fBarSeconds, "s")};
+                 ResultEntry("bar_length", "Length of 1 bar", values.m_fBarSeconds, "s")};
              return WriteCalculation(output, "bar", inputs, results, kZeroGivesNothing);
          }});
 }
@@ -199,8 +183,8 @@ void AddBarTempo(CLI::App& app, Commands& commands, bool& json) {
                             const Entries inputs{
                                 NumberEntry("seconds", "Length", values.m_fBarLength, "s"),
                                 TextEntry("signature", "Time signature", values.m_strBarLengthSig)};
-                            const Entries results{
-                                Result("tempo", "Tempo of 1 bar", values.m_fBarLengthBpm, "bpm")};
+                            const Entries results{ResultEntry("tempo", "Tempo of 1 bar",
+                                                              values.m_fBarLengthBpm, "bpm")};
                             return WriteCalculation(output, "bar-tempo", inputs, results,
                                                     kZeroGivesNothing);
                         }});
@@ -228,7 +212,7 @@ void AddDelay(CLI::App& app, Commands& commands, bool& json) {
              Entries results;
              for (std::size_t i = 0; i < kDelayCount; ++i) {
                  const std::string note{kDelayNotes[i]};
-                 results.push_back(Result(note, note, values.m_fDelay[i], "ms"));
+                 results.push_back(ResultEntry(note, note, values.m_fDelay[i], "ms"));
              }
              return WriteCalculation(output, "delay", inputs, results, kZeroGivesNothing);
          }});
@@ -260,7 +244,7 @@ void AddWavSize(CLI::App& app, Commands& commands, bool& json) {
                   FormatInputs(values.m_nWavBits, values.m_strWavChannels, values.m_nWavRate)) {
                  inputs.push_back(std::move(entry));
              }
-             const Entries results{Result("size", "Size", values.m_fWavSize, "bytes")};
+             const Entries results{ResultEntry("size", "Size", values.m_fWavSize, "bytes")};
              return WriteCalculation(output, "wav-size", inputs, results, kZeroGivesNothing);
          }});
 }
@@ -281,8 +265,8 @@ void AddLfo(CLI::App& app, Commands& commands, bool& json) {
              values.m_fLfoRate = NotCalculated();
              Calculate(values, PitchCompensation{});
              const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fLfoBpm, "bpm")};
-             const Entries results{Result("frequency", "LFO frequency", values.m_fLfoHz, "Hz"),
-                                   Result("rate", "LFO rate", values.m_fLfoRate, "a3k")};
+             const Entries results{ResultEntry("frequency", "LFO frequency", values.m_fLfoHz, "Hz"),
+                                   ResultEntry("rate", "LFO rate", values.m_fLfoRate, "a3k")};
              return WriteCalculation(output, "lfo", inputs, results, kZeroGivesNothing);
          }});
 }
@@ -348,7 +332,7 @@ void AddSampleTempo(CLI::App& app, Commands& commands, bool& json) {
              inputs.push_back(FlagEntry("cent_base", "Cent base", args->centBase));
              inputs.push_back(NumberEntry("pitch_compensation", "Pitch compensation",
                                           values.m_fPitchComp, PitchUnit(args->centBase)));
-             const Entries results{Result("tempo", "Tempo", values.m_fSampleBpm, "bpm")};
+             const Entries results{ResultEntry("tempo", "Tempo", values.m_fSampleBpm, "bpm")};
              return WriteCalculation(output, "sample-tempo", inputs, results, kZeroGivesNothing);
          }});
 }

@@ -4,8 +4,30 @@
 #include "cli/Report.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 namespace tq::cli {
+
+namespace {
+
+// A NaN no arithmetic produces (an invalid operation gives the default NaN, and no input is a
+// NaN: the number text reads none).
+constexpr std::uint32_t kNotCalculatedBits = 0x7fc5a5a5U;
+
+} // namespace
+
+float NotCalculated() {
+    return std::bit_cast<float>(kNotCalculatedBits);
+}
+
+Entry ResultEntry(std::string key, std::string label, float value, std::string unit) {
+    if (std::bit_cast<std::uint32_t>(value) == kNotCalculatedBits) {
+        return NoResultEntry(std::move(key), std::move(label), std::move(unit));
+    }
+    return NumberEntry(std::move(key), std::move(label), value, std::move(unit));
+}
 
 void AddJsonFlag(CLI::App& command, bool& json) {
     command.add_flag("--json", json,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct Command {
 };
 
 using Commands = std::vector<Command>;
+
+// A value to put in a result field before the calculation pass: a field that still holds it
+// afterwards was left alone, because its calculator's inputs give no result.
+float NotCalculated();
+
+// A result field after the pass: its value, or no result when it still holds NotCalculated().
+Entry ResultEntry(std::string key, std::string label, float value, std::string unit);
 
 // Adds the --json switch to a subcommand.
 void AddJsonFlag(CLI::App& command, bool& json);
