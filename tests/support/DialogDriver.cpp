@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,37 @@ QString Text(QWidget* dialog, int id) {
     }
     ADD_FAILURE() << "no control with a text: " << id;
     return {};
+}
+
+void PickFromSystemMenu(QWidget* window, const QString& text,
+                        std::function<void(const QList<QAction*>&, qsizetype)> check) {
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, [poll, text, check = std::move(check)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        const QList<QAction*> actions = menu->actions();
+        qsizetype index = 0;
+        while (index < actions.size() && actions[index]->text() != text) {
+            ++index;
+        }
+        if (index == actions.size()) {
+            ADD_FAILURE() << "no entry " << text.toStdString() << " in the system menu";
+            menu->close();
+            return;
+        }
+        if (check) {
+            check(actions, index);
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(actions[index]).center());
+    });
+    poll->start();
+    PressKeyIn(window, Qt::Key_Space, Qt::AltModifier);
 }
 
 void ProcessEvents() {

@@ -2,9 +2,13 @@
 // events: find a dialog and its controls by number, see where the focus is, type, click, choose.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
 class QDialog;
 
 namespace tq::test {
@@ -41,6 +45,11 @@ void PressKeyIn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::
 // Clicks the list open and picks the item with the keys; the list keeps the focus.
 void Choose(QWidget* dialog, int id, const QString& item);
 QString Text(QWidget* dialog, int id); // a field's, label's or list's text
+// Opens the window's system menu with Alt+Space and, once it shows, clicks the entry with this
+// text; `check` sees the menu's entries and the index of that one first. An entry that is not
+// there is reported and the menu closed.
+void PickFromSystemMenu(QWidget* window, const QString& text,
+                        std::function<void(const QList<QAction*>&, qsizetype)> check = {});
 
 // Lets queued work run (a posted call, a repaint) without sleeping.
 void ProcessEvents();

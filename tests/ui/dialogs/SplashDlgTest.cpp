@@ -7,11 +7,11 @@
 #include "ui/dialogs/SplashDlg.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QTimerEvent>
@@ -273,25 +273,11 @@ INSTANTIATE_TEST_SUITE_P(Picture, SplashPaintTest, ::testing::ValuesIn(kPictureC
 
 // The About entry at the end of the system menu, after a separator.
 void PickAboutFromSystemMenu(QDialog* calc) {
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        const QList<QAction*> actions = menu->actions();
-        ASSERT_GE(actions.size(), 2);
-        QAction* about = actions.back();
-        EXPECT_EQ(about->text(), "&About TQ...");
-        EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          menu->actionGeometry(about).center());
-    });
-    poll->start();
-    PressKeyIn(calc, Qt::Key_Space, Qt::AltModifier);
+    PickFromSystemMenu(calc, QStringLiteral("&About TQ..."),
+                       [](const QList<QAction*>& actions, qsizetype about) {
+                           EXPECT_EQ(about, actions.size() - 1);
+                           EXPECT_TRUE(about > 0 && actions[about - 1]->isSeparator());
+                       });
 }
 
 // The About box never closes by itself: no timer, however often it paints.

@@ -12,15 +12,14 @@
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/text/NumberText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -326,36 +325,16 @@ TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
     RunCalc([&](QDialog* calc) {
         Click(calc, IDC_CALC_CENT_BASE); // the cent-base box: not a tempo input
         Click(calc, IDC_CALC_CENT_BASE);
-        auto* poll = new QTimer;
-        poll->setInterval(2);
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || !menu->isVisible()) {
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            const QList<QAction*> actions = menu->actions();
-            const auto tap = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
-                return action->text() == "&Tap tempo...";
-            });
-            if (tap == actions.end()) {
-                ADD_FAILURE() << "no Tap tempo entry";
-                menu->close();
-                return;
-            }
-            EXPECT_TRUE(tap != actions.begin() && (*(tap - 1))->isSeparator());
-            EXPECT_EQ(actions.back()->text(), "&About TQ...") << "About stays last";
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                              menu->actionGeometry(*tap).center());
-        });
-        poll->start();
         WhenOpen(kTapTempoTemplateId, [&](QDialog* tap) {
             ++opened;
             TapSeries(tap, How::Click, {0, 500, 1000, 1500});
             Click(tap, IDOK);
         });
-        PressKeyIn(calc, Qt::Key_Space, Qt::AltModifier);
+        PickFromSystemMenu(calc, QStringLiteral("&Tap tempo..."),
+                           [](const QList<QAction*>& actions, qsizetype tap) {
+                               EXPECT_TRUE(tap > 0 && actions[tap - 1]->isSeparator());
+                               EXPECT_EQ(actions.back()->text(), "&About TQ...") << "About last";
+                           });
         EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "120");
         EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
     });
