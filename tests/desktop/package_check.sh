@@ -46,6 +46,12 @@ grep -E '^(Inst|Conf) tempolar ' "$work/apt.txt"
 
 echo "== the unpacked tree"
 dpkg-deb -x "$deb" "$work/root"
+# Both programs and their manual pages; the command-line one runs from the tree too.
+for file in usr/bin/tq usr/bin/tq-calc usr/share/man/man1/tq.1.gz usr/share/man/man1/tq-calc.1.gz; do
+  [ -e "$work/root/$file" ] || { echo "the package lacks $file"; exit 1; }
+done
+[ "$("$work/root/usr/bin/tq-calc" stretch 120 150)" = "New length  80 %" ] ||
+  { echo "tq-calc from the package does not calculate"; exit 1; }
 # The picture must come from the tree: no data folder, current folder or PATH entry holds one.
 mkdir "$work/empty"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/empty"
