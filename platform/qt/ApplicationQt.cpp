@@ -2,6 +2,7 @@
 // (F1 anywhere in the program), and the hand-over to the program's application object.
 #include "platform/Application.h"
 
+#include "platform/qt/LeanStart.h"
 #include "platform/qt/ProgramWindows.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ int RunApplication(ApplicationHost& host, int argc, char** argv) {
     std::unique_ptr<QApplication> application;
     if (QCoreApplication::instance() == nullptr) {
         application = std::make_unique<QApplication>(s_argc, argv);
+        qt::LeaveOutWhatTheWindowDoesNotNeed();
     }
     // Every loop here is a dialog's own; closing a window must never end them all.
     QGuiApplication::setQuitOnLastWindowClosed(false);
