@@ -5,9 +5,9 @@ namespace tq {
 namespace {
 
 // Numeric values of the sample-rate and bit-depth items, index for index.
-constexpr std::array<std::int32_t, kSampleRateItems.size()> kSampleRates{48000, 44100, 32000, 22050,
-                                                                         11025};
-constexpr std::array<std::int32_t, kBitDepthItems.size()> kBitDepths{16, 8, 4};
+constexpr std::array<std::int32_t, kSampleRateItems.size()> kSampleRates{
+    48000, 44100, 32000, 22050, 11025, 88200, 96000, 176400, 192000};
+constexpr std::array<std::int32_t, kBitDepthItems.size()> kBitDepths{16, 8, 4, 24, 32};
 
 constexpr std::int32_t kUnknownRate = 0;
 constexpr std::int32_t kUnknownBits = 16;

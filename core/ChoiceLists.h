@@ -9,10 +9,11 @@
 namespace tq {
 
 inline constexpr std::array<std::string_view, 2> kTimeSignatureItems{"4/4", "2/4"};
-inline constexpr std::array<std::string_view, 3> kBitDepthItems{"16", "8", "4"};
+// Items are only ever added at the end: a list index stored or typed anywhere keeps its meaning.
+inline constexpr std::array<std::string_view, 5> kBitDepthItems{"16", "8", "4", "24", "32"};
 inline constexpr std::array<std::string_view, 2> kChannelItems{"Stereo", "Mono"};
-inline constexpr std::array<std::string_view, 5> kSampleRateItems{"48000", "44100", "32000",
-                                                                  "22050", "11025"};
+inline constexpr std::array<std::string_view, 9> kSampleRateItems{
+    "48000", "44100", "32000", "22050", "11025", "88200", "96000", "176400", "192000"};
 
 // Sample rate in hertz of a sample-rate list index; 0 for -1 or any index outside the list.
 std::int32_t RateFromIndex(std::int32_t index);

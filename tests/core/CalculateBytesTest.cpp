@@ -91,8 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, 0, 10288.214f, 0.0f},
         BytesRow{"NoRateSelectedGivesZero", 44100.0f, k16Bits, "Stereo", -1, 1.0f, 0.0f, 0, 0, 0,
                  0.0f, 0.0f},
-        BytesRow{"RateIndexOutOfListGivesZero", 44100.0f, k16Bits, "Stereo", 5, 1.0f, 0.0f, 0, 0, 0,
+        BytesRow{"RateIndexOutOfListGivesZero", 44100.0f, k16Bits, "Stereo", 9, 1.0f, 0.0f, 0, 0, 0,
                  0.0f, 0.0f},
+        // The items at the lists' ends: 24 bits (index 3) stereo at 96000 Hz (index 6) is
+        // 576000 bytes a second, so 2304000 bytes last 4 seconds; 32 bits (index 4) mono at
+        // 192000 Hz (index 8) is 768000 bytes a second, so 1536000 bytes last 2 seconds.
+        BytesRow{"TwentyFourBitStereo96000", 2304000.0f, 3, "Stereo", 6, 1.0f, 0.0f, 0, 0, 0, 60.0f,
+                 0.0f},
+        BytesRow{"ThirtyTwoBitMono192000", 1536000.0f, 4, "Mono", 8, 1.0f, 0.0f, 0, 0, 0, 120.0f,
+                 0.0f},
         BytesRow{"NoBitsSelectedCounts16", 88200.0f, -1, "Mono", k11025, 1.0f, 0.0f, 0, 0, 0, 60.0f,
                  0.0f},
         BytesRow{"LowerCaseStereoIsOneChannel", 88200.0f, k8Bits, "stereo", k11025, 1.0f, 0.0f, 0,

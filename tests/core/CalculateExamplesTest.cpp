@@ -196,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WavRow{"Seconds2_7_8BitStereo48000", 2.7f, 1, "Stereo", 0, 259200.0f},
                       WavRow{"NoBitsSelectedCounts16", 1.0f, -1, "Mono", 1, 88200.0f},
                       WavRow{"NoRateSelectedGivesZero", 1.0f, 0, "Stereo", -1, 0.0f},
-                      WavRow{"LowerCaseStereoIsOneChannel", 1.0f, 0, "stereo", 4, 22050.0f}),
+                      WavRow{"LowerCaseStereoIsOneChannel", 1.0f, 0, "stereo", 4, 22050.0f},
+                      // The items at the lists' ends: rate x seconds x bits / 8 x channels.
+                      WavRow{"OneSecond16BitMono88200", 1.0f, 0, "Mono", 5, 176400.0f},
+                      WavRow{"OneSecond24BitStereo96000", 1.0f, 3, "Stereo", 6, 576000.0f},
+                      WavRow{"OneSecond16BitStereo176400", 1.0f, 0, "Stereo", 7, 705600.0f},
+                      WavRow{"HalfSecond32BitMono192000", 0.5f, 4, "Mono", 8, 384000.0f},
+                      WavRow{"RateIndexOutOfList", 1.0f, 0, "Stereo", 9, 0.0f}),
     RowName{});
 
 struct LfoRow {

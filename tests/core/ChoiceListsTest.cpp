@@ -19,11 +19,12 @@ TEST(ChoiceLists, ItemsStandInListOrder) {
     EXPECT_EQ(std::vector<std::string_view>(kTimeSignatureItems.begin(), kTimeSignatureItems.end()),
               (std::vector<std::string_view>{"4/4", "2/4"}));
     EXPECT_EQ(std::vector<std::string_view>(kBitDepthItems.begin(), kBitDepthItems.end()),
-              (std::vector<std::string_view>{"16", "8", "4"}));
+              (std::vector<std::string_view>{"16", "8", "4", "24", "32"}));
     EXPECT_EQ(std::vector<std::string_view>(kChannelItems.begin(), kChannelItems.end()),
               (std::vector<std::string_view>{"Stereo", "Mono"}));
     EXPECT_EQ(std::vector<std::string_view>(kSampleRateItems.begin(), kSampleRateItems.end()),
-              (std::vector<std::string_view>{"48000", "44100", "32000", "22050", "11025"}));
+              (std::vector<std::string_view>{"48000", "44100", "32000", "22050", "11025", "88200",
+                                             "96000", "176400", "192000"}));
 }
 
 struct IndexRow {
@@ -45,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     ChoiceLists, IndexLookup,
     ::testing::Values(IndexRow{"NoSelection", -1, 0, 16}, IndexRow{"Index0", 0, 48000, 16},
                       IndexRow{"Index1", 1, 44100, 8}, IndexRow{"Index2", 2, 32000, 4},
-                      IndexRow{"Index3", 3, 22050, 16}, IndexRow{"Index4", 4, 11025, 16},
-                      IndexRow{"Index5", 5, 0, 16}, IndexRow{"MinusTwo", -2, 0, 16},
+                      IndexRow{"Index3", 3, 22050, 24}, IndexRow{"Index4", 4, 11025, 32},
+                      IndexRow{"Index5", 5, 88200, 16}, IndexRow{"Index6", 6, 96000, 16},
+                      IndexRow{"Index7", 7, 176400, 16}, IndexRow{"Index8", 8, 192000, 16},
+                      IndexRow{"Index9", 9, 0, 16}, IndexRow{"MinusTwo", -2, 0, 16},
                       IndexRow{"Largest", std::numeric_limits<std::int32_t>::max(), 0, 16},
                       IndexRow{"Smallest", std::numeric_limits<std::int32_t>::min(), 0, 16}),
     RowName{});

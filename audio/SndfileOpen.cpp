@@ -1,0 +1,97 @@
+#include "audio/SndfileOpen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tq::audio {
+
+namespace {
+
+MemorySource& Source(void* user) {
+    return *static_cast<MemorySource*>(user);
+}
+
+sf_count_t Size(const MemorySource& source) {
+    return static_cast<sf_count_t>(source.bytes.size());
+}
+
+sf_count_t MemoryLength(void* user) {
+    return Size(Source(user));
+}
+
+// Like a file: seeking past the end is allowed (reads there give nothing), before the start not.
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+    MemorySource& source = Source(user);
+    sf_count_t base = 0;
+    switch (whence) {
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = source.position;
+        break;
+    case SEEK_END:
+        base = Size(source);
+        break;
+    default:
+        return -1;
+    }
+    sf_count_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+        return -1;
+    }
+    source.position = target;
+    return target;
+}
+
+sf_count_t MemoryRead(void* destination, sf_count_t count, void* user) {
+    MemorySource& source = Source(user);
+    if (count <= 0 || source.position >= Size(source)) {
+        return 0;
+    }
+    const sf_count_t n = std::min(count, Size(source) - source.position);
+    std::memcpy(destination, source.bytes.data() + source.position, static_cast<std::size_t>(n));
+    source.position += n;
+    return n;
+}
+
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t MemoryTell(void* user) {
+    return Source(user).position;
+}
+
+OpenedSndfile Finish(SNDFILE* file, const SF_INFO& info) {
+    OpenedSndfile opened;
+    opened.handle.reset(file);
+    opened.info = info;
+    if (file == nullptr) {
+        // Without a handle libsndfile keeps the reason and the notes of the last failed opening.
+        opened.error = sf_strerror(nullptr);
+    }
+    std::array<char, 8192> log{};
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
+    opened.log = log.data();
+    return opened;
+}
+
+} // namespace
+
+OpenedSndfile OpenSndfile(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    return Finish(file, info);
+}
+
+OpenedSndfile OpenSndfile(MemorySource& source) {
+    SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    source.position = 0;
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+    return Finish(file, info);
+}
+
+} // namespace tq::audio

@@ -1,0 +1,39 @@
+// Opening a sound file with libsndfile, from a path or from bytes in memory, for reading only.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tq::audio {
+
+struct SndfileClose {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileClose>;
+
+// The bytes of a file held in memory and the read position libsndfile's callbacks move.
+struct MemorySource {
+    std::span<const std::byte> bytes;
+    sf_count_t position = 0;
+};
+
+// An open file with what its header said, or libsndfile's reason for refusing it.
+struct OpenedSndfile {
+    SndfileHandle handle;
+    SF_INFO info{};
+    std::string error; // set when handle is empty
+    std::string log;   // libsndfile's notes on the header as it parsed it
+};
+
+// libsndfile keeps the reason and the notes of a failed opening in one place for the whole
+// process, so openings must not run on two threads at once.
+OpenedSndfile OpenSndfile(const std::string& path);
+
+// `source` must outlive the handle: libsndfile reads through it until sf_close.
+OpenedSndfile OpenSndfile(MemorySource& source);
+
+} // namespace tq::audio

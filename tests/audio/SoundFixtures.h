@@ -1,0 +1,59 @@
+// Test support for the sample-file reader: a scratch folder, sound files written by sox (an
+// independent writer), and WAV headers assembled byte by byte for the broken cases.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::filesystem::path File(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs `sox -r <rate> -n <options> <file> synth <frames>s sine 440`: a sine of exactly `frames`
+// frames. `options` are sox's output format options ("-r 44100 -c 2 -b 16"); the rate is given
+// to the generator too, or sox would make the frames at its own rate and resample them.
+// False when sox fails.
+bool WriteWithSox(const std::string& options, const std::filesystem::path& file, std::int32_t rate,
+                  std::int64_t frames);
+
+std::vector<std::byte> ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::vector<std::byte>& bytes);
+
+// A PCM WAV file: "RIFF" size "WAVE", a 16-byte "fmt " chunk, `extra` chunks, then "data" with
+// `dataBytes` zero bytes. Sizes are the true ones unless a field overrides them.
+struct WavHeader {
+    std::uint16_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint16_t bits = 16;
+    std::uint32_t dataBytes = 400;
+    std::int64_t riffSize = -1;   // -1: the file's length less 8
+    std::int64_t dataSize = -1;   // -1: dataBytes
+    std::vector<std::byte> extra; // chunks between "fmt " and "data"
+};
+std::vector<std::byte> BuildWav(const WavHeader& header);
+
+// A chunk: four-letter identifier, little-endian size, body, and a pad byte for an odd body.
+std::vector<std::byte> Chunk(const char (&id)[5], const std::vector<std::byte>& body);
+std::vector<std::byte> Bytes(const std::string& text);
+
+// A copy of a WAV file with `chunk` put right before its "data" chunk and the RIFF size mended.
+std::vector<std::byte> InsertBeforeData(const std::vector<std::byte>& wav,
+                                        const std::vector<std::byte>& chunk);
+
+} // namespace tq::test
