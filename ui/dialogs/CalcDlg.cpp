@@ -24,17 +24,10 @@ namespace {
 // The Sample length dialog's factor: bits per sample frame. The bit depth of the bytes-to-tempo
 // choice ("4" and no selection both give 4) times its channel count.
 std::int32_t FactorFromChoices(std::int32_t bitsIndex, const std::string& channels) {
-    std::int32_t bits = 4;
-    switch (bitsIndex) {
-    case 0:
-        bits = 16;
-        break;
-    case 1:
-        bits = 8;
-        break;
-    default:
-        break;
-    }
+    constexpr std::int32_t kNoSelectionBits = 4;
+    const bool chosen =
+        bitsIndex >= 0 && static_cast<std::size_t>(bitsIndex) < kBitDepthItems.size();
+    const std::int32_t bits = chosen ? BitsFromIndex(bitsIndex) : kNoSelectionBits;
     return bits * ChannelsFromText(channels);
 }
 

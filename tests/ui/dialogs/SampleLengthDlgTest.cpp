@@ -52,6 +52,10 @@ const PositionsCase kPositionsCases[] = {
      "Starttime in samples", "Endtime in samples", true, "10", 10.0f, 20.0f},
     {"SamplesOfFourBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "Mono", "10", "20",
      "Starttime in samples", "Endtime in samples", true, "5", 10.0f, 20.0f},
+    {"SamplesOfTwentyFourBitsStereo", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "24", "Stereo", "10",
+     "20", "Starttime in samples", "Endtime in samples", true, "60", 10.0f, 20.0f},
+    {"SamplesOfThirtyTwoBits", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "32", "Mono", "10", "20",
+     "Starttime in samples", "Endtime in samples", true, "40", 10.0f, 20.0f},
     // Half a byte is kept: 3 samples of 4 bits.
     {"SamplesOfFourBitsHalfByte", "[TQ]\nSplashOn=1\nSamplesCheck=1\n", "4", "Mono", "10", "13",
      "Starttime in samples", "Endtime in samples", true, "1.5", 10.0f, 13.0f},
