@@ -34,8 +34,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
+  # Leaks inside a system library a target reads through are listed beside it.
+  supp=$root/fuzz/$target.lsan.supp
+  lsan=${LSAN_OPTIONS:-}
+  [ -f "$supp" ] && lsan="suppressions=$supp${lsan:+:$lsan}"
   echo "== fuzz_$target for $seconds s"
-  "$build/fuzz_$target" -max_total_time="$seconds" -max_len="${maxLen[$target]}" -timeout=20 \
+  LSAN_OPTIONS=$lsan "$build/fuzz_$target" -max_total_time="$seconds" -max_len="${maxLen[$target]}" -timeout=20 \
     -rss_limit_mb=3072 -artifact_prefix="$artifacts/" -print_final_stats=1 "${dict[@]}" \
     "$work" "$root/fuzz/corpus/$target" || status=1
 done

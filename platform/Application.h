@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq {
 
@@ -43,6 +44,10 @@ void SetDesktopId(std::string_view id);
 // Creates the toolkit's application, derives the names from argv[0] (the program's own file),
 // installs the help key and calls host.InitInstance(). Returns the exit status (0).
 int RunApplication(ApplicationHost& host, int argc, char** argv);
+
+// The words of the command line after the program's name, less the toolkit's own options
+// (such as -platform); empty before RunApplication.
+const std::vector<std::string>& ProgramArguments();
 
 // Context numbers of the help command.
 inline constexpr unsigned kHelpDialogBase = 0x20000;  // + template number

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq {
 
@@ -37,6 +38,10 @@ public:
     // Every keyboard and mouse message for the dialog, its controls and the windows it owns,
     // before the window acts on it. Return true to swallow it.
     virtual bool WindowPreTranslate(const Message& message) = 0;
+    // Files dropped on the window (anywhere on it, its fields included) while it accepts them,
+    // as paths in the order the desktop gave them. It comes after the drop has finished, so a
+    // modal run may start from it.
+    virtual void WindowDropFiles(const std::vector<std::string>& paths) = 0;
     // The window is about to go; control wrappers must let go of it.
     virtual void WindowDestroyed() = 0;
 };
@@ -88,6 +93,8 @@ public:
     // Keeps the window above the other windows of the desktop, or lets it go back among them.
     virtual void SetTopMost(bool topMost) = 0;
     virtual void DefaultSysCommand(unsigned command) = 0; // move, size, minimise, restore, close
+    // Files dragged from the desktop may be dropped on the window (DialogClient::WindowDropFiles).
+    virtual void DragAcceptFiles(bool accept) = 0;
 
     // Timers by identifier; setting one that runs replaces it. SetTimer returns 0 on failure.
     virtual unsigned SetTimer(unsigned id, unsigned milliseconds) = 0;

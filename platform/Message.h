@@ -27,7 +27,7 @@ inline constexpr unsigned Alt = 1u << 2;
 } // namespace mk
 
 // Key codes the system looks at; other keys arrive as Key::Other.
-enum class Key { Other, F1, Enter, Escape, Tab, Up, Down, Space, F4, T };
+enum class Key { Other, F1, Enter, Escape, Tab, Up, Down, Space, F4, T, O };
 
 struct Message {
     MessageKind kind = MessageKind::Other;

@@ -4,14 +4,16 @@
 
 namespace tq {
 
-inline constexpr int IDD_SPLASH = 100;        // splash and About window
-inline constexpr unsigned IDS_ABOUTBOX = 101; // text of the About entry of the system menu
-inline constexpr int IDD_CALC = 102;          // the calculator window
-inline constexpr int IDR_MAINFRAME = 128;     // the program's icon
-inline constexpr int IDD_SAMPLELENGTH = 132;  // Sample length dialog
-inline constexpr int IDD_PITCHMOD = 133;      // Pitch modification dialog
-inline constexpr int IDD_TAPTEMPO = 134;      // Tap tempo dialog
-inline constexpr unsigned IDS_TAPTEMPO = 110; // text of the Tap tempo entry of the system menu
+inline constexpr int IDD_SPLASH = 100;          // splash and About window
+inline constexpr unsigned IDS_ABOUTBOX = 101;   // text of the About entry of the system menu
+inline constexpr int IDD_CALC = 102;            // the calculator window
+inline constexpr int IDR_MAINFRAME = 128;       // the program's icon
+inline constexpr int IDD_SAMPLELENGTH = 132;    // Sample length dialog
+inline constexpr int IDD_PITCHMOD = 133;        // Pitch modification dialog
+inline constexpr int IDD_TAPTEMPO = 134;        // Tap tempo dialog
+inline constexpr unsigned IDS_TAPTEMPO = 110;   // text of the Tap tempo entry of the system menu
+inline constexpr unsigned IDS_OPENSAMPLE = 111; // text of the Open sample file entry
+inline constexpr unsigned IDP_SAMPLEFILE = 112; // message: a sample file refused, with the reason
 
 // Commands of the calculator window's own system-menu entries; the window system keeps the low
 // four bits of a command for itself.
@@ -20,5 +22,7 @@ inline constexpr unsigned IDM_TAPTEMPO = 0x0030;
 // "Always on top": a checked entry, the window's place above the others.
 inline constexpr unsigned IDM_ONTOP = 0x0040;
 inline constexpr unsigned IDS_ONTOP = 104;
+// "Open sample file...": the desktop's file dialog for a sound file.
+inline constexpr unsigned IDM_OPENSAMPLE = 0x0050;
 
 } // namespace tq

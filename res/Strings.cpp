@@ -13,6 +13,7 @@ struct StringResource {
 
 constexpr StringResource kStringTable[] = {
     {IDS_ABOUTBOX, "&About TQ..."},
+    {IDS_OPENSAMPLE, "&Open sample file..."},
     {IDS_TAPTEMPO, "&Tap tempo..."},
     {IDS_ONTOP, "Always on &top"},
 };

@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace tq {
 
@@ -61,10 +63,19 @@ std::string& DesktopId() {
     return id;
 }
 
+std::vector<std::string>& Arguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
 } // namespace
 
 void SetDesktopId(std::string_view id) {
     DesktopId() = std::string(id);
+}
+
+const std::vector<std::string>& ProgramArguments() {
+    return Arguments();
 }
 
 int RunApplication(ApplicationHost& host, int argc, char** argv) {
@@ -76,6 +87,8 @@ int RunApplication(ApplicationHost& host, int argc, char** argv) {
         application = std::make_unique<QApplication>(s_argc, argv);
         qt::LeaveOutWhatTheWindowDoesNotNeed();
     }
+    // QApplication has taken its own options out of argv by now.
+    Arguments().assign(argv + (s_argc > 0 ? 1 : 0), argv + s_argc);
     // Every loop here is a dialog's own; closing a window must never end them all.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 

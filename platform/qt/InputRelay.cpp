@@ -64,6 +64,8 @@ Key KeyOf(int qtKey) {
         return Key::Space;
     case Qt::Key_F4:
         return Key::F4;
+    case Qt::Key_O:
+        return Key::O;
     case Qt::Key_T:
         return Key::T;
     default:

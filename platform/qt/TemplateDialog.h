@@ -25,6 +25,7 @@ namespace tq::qt {
 
 class CheckBox;
 class EditField;
+class FileDrops;
 class InputRelay;
 class ToolTips;
 class UpDown;
@@ -106,6 +107,7 @@ public:
     void CheckSystemMenuItem(unsigned command, bool checked) override;
     void SetTopMost(bool topMost) override;
     void DefaultSysCommand(unsigned command) override;
+    void DragAcceptFiles(bool accept) override;
 
     unsigned SetTimer(unsigned id, unsigned milliseconds) override;
     bool KillTimer(unsigned id) override;
@@ -159,6 +161,7 @@ private:
 
     std::unique_ptr<InputRelay> m_relay;
     std::unique_ptr<ToolTips> m_toolTips;
+    std::unique_ptr<FileDrops> m_fileDrops; // while the window accepts dropped files
 
     // Painting: the painter of the paint in progress, shared by every context asked for.
     QPainter* m_painter = nullptr;

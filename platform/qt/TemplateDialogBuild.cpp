@@ -6,6 +6,7 @@
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Buttons.h"
 #include "platform/qt/EditField.h"
+#include "platform/qt/FileDrops.h"
 #include "platform/qt/InputRelay.h"
 #include "platform/qt/NotifyLabel.h"
 #include "platform/qt/ToolTips.h"

@@ -2,6 +2,7 @@
 // (Enter, Escape, the close box, the system menu), its timers and its tool-tips.
 #include "platform/qt/TemplateDialog.h"
 
+#include "platform/qt/FileDrops.h"
 #include "platform/qt/ToolTips.h"
 
 #include <QCloseEvent>
@@ -325,6 +326,25 @@ void TemplateDialog::SetAccessibleName(int control, std::string_view name) {
 
 void TemplateDialog::RelayToolTipEvent(const Message& message) {
     m_toolTips->Relay(message);
+}
+
+void TemplateDialog::DragAcceptFiles(bool accept) {
+    if (!accept) {
+        m_fileDrops.reset(); // its filters go with it
+        setAcceptDrops(false);
+        return;
+    }
+    if (m_fileDrops) {
+        return;
+    }
+    m_fileDrops = std::make_unique<FileDrops>(*this);
+    m_fileDrops->Watch(*this);
+    for (const DialogControl& control : m_controls) {
+        if (control.widget->acceptDrops()) {
+            m_fileDrops->Watch(*control.widget);
+        }
+    }
+    setAcceptDrops(true);
 }
 
 void TemplateDialog::Post(std::function<void()> work) {

@@ -53,14 +53,14 @@ def geometry(window):
 class Program:
     """One run of tq with its own settings folder."""
 
-    def __init__(self, settings=None):
+    def __init__(self, settings=None, args=()):
         self.config = tempfile.TemporaryDirectory()
         self.ini = os.path.join(self.config.name, "tq.ini")
         if settings is not None:
             with open(self.ini, "w") as f:
                 f.write(settings)
         env = dict(os.environ, XDG_CONFIG_HOME=self.config.name)
-        self.proc = subprocess.Popen([TQ], env=env)
+        self.proc = subprocess.Popen([TQ, *args], env=env)
         self.window = wait_for(self._calculator_window, what="the calculator window")
         time.sleep(0.3)
 
@@ -118,15 +118,45 @@ PITCH_RESULT = (10, 80, 60, 12)
 DELAY_BPM = (180, 25, 60, 12)
 DELAY_QUARTER = (210, 40, 30, 12)
 SAMPLE_BYTES = (350, 25, 60, 12)
+SAMPLE_BARS = (350, 126, 60, 12)
+SAMPLE_BPM = (350, 151, 60, 12)
+WAV_SECONDS = (255, 25, 60, 12)
 SAMPLE_LENGTH_X = (415, 27, 10, 10)
 CENT_BASE = (55, 210, 85, 10)
 
 
 class CalculatorEndToEnd(unittest.TestCase):
-    def start(self, settings="[TQ]\nSplashOn=1\n"):
-        program = Program(settings)
+    def start(self, settings="[TQ]\nSplashOn=1\n", args=()):
+        program = Program(settings, args)
         self.addCleanup(program.close)
         return program
+
+    def sox(self, name, options, rate, frames):
+        """A sound file written by sox: `frames` frames of a sine at `rate` Hz."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, name)
+        subprocess.run(["sox", "-r", str(rate), "-n", *options.split(), path, "synth",
+                        f"{frames}s", "sine", "440"], check=True, capture_output=True, timeout=60)
+        return path
+
+    def test_sample_file_on_the_command_line_fills_the_window(self):
+        # 4 s of 16-bit stereo at 44100 Hz: 705600 bytes, 2 bars at 120 bpm.
+        loop = self.sox("loop.wav", "-r 44100 -c 2 -b 16", 44100, 176400)
+        program = self.start(args=[loop])
+        self.assertEqual(program.field_text(*SAMPLE_BPM), "120")
+        self.assertEqual(program.field_text(*SAMPLE_BYTES), "705600")
+        self.assertEqual(program.field_text(*SAMPLE_BARS), "2")
+        self.assertEqual(program.field_text(*WAV_SECONDS), "4")
+
+    def test_refused_sample_file_on_the_command_line_shows_why(self):
+        six = self.sox("six.wav", "-r 44100 -c 6 -b 16", 44100, 44100)
+        program = self.start(args=[six])
+        box = wait_for(lambda: (visible_windows("^tq$") or [None])[0], what="the message box")
+        program.keys("Return")
+        wait_for(lambda: box not in visible_windows("^tq$"), what="the box to close")
+        self.assertEqual(program.field_text(*SAMPLE_BYTES), "0")
+        self.assertEqual(program.field_text(*SAMPLE_BPM), "0")
 
     def test_first_run_shows_splash_once_and_remembers_it(self):
         program = self.start(settings=None)

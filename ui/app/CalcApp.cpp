@@ -1,5 +1,7 @@
 #include "ui/app/CalcApp.h"
 
+#include "platform/Application.h"
+
 #include "ui/dialogs/CalcDlg.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
@@ -19,6 +21,10 @@ CSampleLengthDlg theSampleLengthDlg;
 
 bool CCalcApp::InitInstance() {
     CCalcDlg dlg(thePitchModDlg, theSampleLengthDlg);
+    // `tq FILE` opens the calculator with that sample file loaded.
+    if (!ProgramArguments().empty()) {
+        dlg.OpenAtStart(ProgramArguments().front());
+    }
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr; // the window object goes with this function

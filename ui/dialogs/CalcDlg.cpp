@@ -144,6 +144,11 @@ bool CCalcDlg::OnInitDialog() {
         window.AppendSystemMenuSeparator();
         window.AppendSystemMenuItem(IDM_TAPTEMPO, tapTempo);
     }
+    const std::string_view openSample = LoadResourceString(IDS_OPENSAMPLE);
+    if (!openSample.empty()) {
+        window.AppendSystemMenuSeparator();
+        window.AppendSystemMenuItem(IDM_OPENSAMPLE, openSample);
+    }
     const std::string_view onTop = LoadResourceString(IDS_ONTOP);
     if (!onTop.empty()) {
         m_bOnTop = ReadOnTop() != 0;
@@ -176,12 +181,26 @@ bool CCalcDlg::OnInitDialog() {
     for (const AccessibleNameResource& entry : kCalcAccessibleNames) {
         window.SetAccessibleName(entry.control, entry.name);
     }
+
+    window.DragAcceptFiles(true);
+    if (!m_startFile.empty()) {
+        // Once the window is up, so that a refusal's message stands over it.
+        window.Post([this] { LoadSampleFile(m_startFile); });
+    }
     return true; // focus on the first tab stop, the source tempo
 }
 
-// The tool-tips see the mouse only through this relay. Ctrl+T is the Tap tempo dialog's key.
+// The tool-tips see the mouse only through this relay. Ctrl+T is the Tap tempo dialog's key,
+// Ctrl+O the file dialog's for a sample file.
 bool CCalcDlg::PreTranslateMessage(const Message& message) {
     m_toolTip.RelayEvent(message);
+    if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::O &&
+        message.modifiers == mk::Control) {
+        if (!message.autoRepeat) {
+            OnOpenSampleFile();
+        }
+        return true;
+    }
     if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::T &&
         message.modifiers == mk::Control) {
         if (!message.autoRepeat) {
@@ -239,6 +258,8 @@ void CCalcDlg::OnPitchMod() {
 void CCalcDlg::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0u) == IDM_ABOUTBOX) {
         OnAbout();
+    } else if ((command & 0xFFF0u) == IDM_OPENSAMPLE) {
+        OnOpenSampleFile();
     } else if ((command & 0xFFF0u) == IDM_TAPTEMPO) {
         OnTapTempo();
     } else if ((command & 0xFFF0u) == IDM_ONTOP) {

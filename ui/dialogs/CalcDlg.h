@@ -7,6 +7,9 @@
 #include "platform/Icon.h"
 #include "ui/framework/Dialog.h"
 
+#include <string>
+#include <vector>
+
 namespace tq {
 
 class CPitchModDlg;
@@ -20,6 +23,9 @@ public:
     const CalculatorValues& Values() const { return m_values; }
     const CToolTipCtrl& ToolTip() const { return m_toolTip; }
 
+    // A sound file to load once the window is up (the program's command line).
+    void OpenAtStart(std::string path) { m_startFile = std::move(path); }
+
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     bool PreTranslateMessage(const Message& message) override;
@@ -27,6 +33,7 @@ protected:
     void OnSysCommand(unsigned command) override;
     void OnPaint() override;
     void OnCommand(int id, Notification code) override;
+    void OnDropFiles(const std::vector<std::string>& paths) override;
 
 private:
     void OnCalc();
@@ -38,6 +45,9 @@ private:
     void OnTapTempo();
     void OnOnTop();
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
+    // Sample files (CalcSampleFile.cpp).
+    void OnOpenSampleFile();
+    void LoadSampleFile(const std::string& path);
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // up-down 1042, attached by the first exchange of the run
@@ -47,6 +57,7 @@ private:
     bool m_bOnTop = false;       // the window stays above the others ("Always on top")
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
+    std::string m_startFile;
 };
 
 } // namespace tq

@@ -99,6 +99,8 @@ void CDialog::OnTimer(unsigned /*id*/) {}
 
 void CDialog::OnLButtonDown(Point /*client*/) {}
 
+void CDialog::OnDropFiles(const std::vector<std::string>& /*paths*/) {}
+
 void CDialog::OnCommand(int id, Notification code) {
     if (code != Notification::Clicked && code != Notification::Command) {
         return;
@@ -108,6 +110,10 @@ void CDialog::OnCommand(int id, Notification code) {
     } else if (id == IDCANCEL) {
         OnCancel();
     }
+}
+
+void CDialog::WindowDropFiles(const std::vector<std::string>& paths) {
+    OnDropFiles(paths);
 }
 
 bool CDialog::WindowInit(DialogWindow& window) {

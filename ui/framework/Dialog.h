@@ -11,6 +11,7 @@
 #include "platform/DialogWindow.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tq {
@@ -48,6 +49,7 @@ protected:
     virtual void OnPaint();                      // default painting
     virtual void OnTimer(unsigned id);
     virtual void OnLButtonDown(Point client);
+    virtual void OnDropFiles(const std::vector<std::string>& paths); // default: nothing
     // Commands by control number: the default handles IDOK and IDCANCEL; a dialog with handlers
     // of its own looks them up in its table (see Dispatch) and falls back to this.
     virtual void OnCommand(int id, Notification code);
@@ -87,6 +89,7 @@ private:
     void WindowPaint() override;
     void WindowTimer(unsigned id) override;
     void WindowLButtonDown(Point client) override;
+    void WindowDropFiles(const std::vector<std::string>& paths) override;
     bool WindowPreTranslate(const Message& message) override;
     void WindowDestroyed() override;
 

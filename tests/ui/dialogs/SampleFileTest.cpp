@@ -1,0 +1,413 @@
+// Sample files in the calculator window: dropped on it, chosen with Ctrl+O or the system menu's
+// "Open sample file...", each filling Bytes -> Bpm and Size of a Wav file and showing the tempo;
+// refusals that show their message and change nothing. The sound files are written by sox.
+// Expected figures by hand: bytes = frames x channels x bits / 8, Wav size = rate x seconds x
+// bits / 8 x channels, tempo = 240 x bars / seconds with bars the power of two putting it into
+// [80, 160).
+#include "CalcWindowFixture.h"
+#include "SoundFixtures.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+// Every field's text and every list's selection, by control number.
+std::map<QString, QString> Snapshot(QDialog* calc) {
+    std::map<QString, QString> state;
+    for (QLineEdit* edit : calc->findChildren<QLineEdit*>()) {
+        if (!edit->objectName().isEmpty()) {
+            state[edit->objectName()] = edit->text();
+        }
+    }
+    for (QComboBox* list : calc->findChildren<QComboBox*>()) {
+        state[list->objectName()] = QString::number(list->currentIndex());
+    }
+    return state;
+}
+
+// Drags the files from outside onto the window and drops them over `over` (a control, or the
+// window itself), through the window as the desktop's drag and drop reaches it.
+bool DropFiles(QDialog* calc, QWidget* over, const std::vector<std::filesystem::path>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& file : files) {
+        urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    }
+    data.setUrls(urls);
+    const QPoint at = over->mapTo(calc, over->rect().center());
+    QWindow* window = calc->windowHandle();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    ProcessEvents(); // the load runs once the drop has finished
+    return drop.isAccepted();
+}
+
+// Acts in the file dialog once it is the innermost modal window.
+void WhenFileDialogOpen(std::function<void(QFileDialog*)> step) {
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        step(dialog);
+    });
+    poll->start();
+}
+
+class SampleFileTest : public CalcWindowTest {
+protected:
+    std::filesystem::path Sox(const std::string& name, const std::string& options,
+                              std::int32_t rate, std::int64_t frames) {
+        const auto file = m_folder.File(name);
+        EXPECT_TRUE(WriteWithSox(options, file, rate, frames)) << options;
+        return file;
+    }
+    // 4 s of 16-bit stereo at 44100 Hz: 176400 frames, 705600 bytes; 2 bars at 120 bpm.
+    std::filesystem::path Loop() { return Sox("loop.wav", "-r 44100 -c 2 -b 16", 44100, 176400); }
+
+    ScratchFolder m_folder;
+};
+
+void ExpectLoopShown(QDialog* calc) {
+    EXPECT_EQ(Text(calc, 1036), "705600");
+    EXPECT_EQ(Text(calc, 1037), "16");
+    EXPECT_EQ(Text(calc, 1038), "Stereo");
+    EXPECT_EQ(Text(calc, 1039), "44100");
+    EXPECT_EQ(Text(calc, 1041), "2");
+    EXPECT_EQ(Text(calc, 1040), "120");
+    EXPECT_EQ(Text(calc, 1028), "4");
+    EXPECT_EQ(Text(calc, 1027), "16");
+    EXPECT_EQ(Text(calc, 1029), "Stereo");
+    EXPECT_EQ(Text(calc, 1030), "44100");
+    EXPECT_EQ(Text(calc, 1031), "705600"); // 44100 x 4 x 16 / 8 x 2
+}
+
+// Anywhere on the window: its background, an edit field (which would otherwise take the path
+// as dragged text), a list, a result field.
+struct DropCase {
+    const char* name;
+    int over; // 0: the window's background
+    friend void PrintTo(const DropCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SampleDropTest : public SampleFileTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(SampleDropTest, FillsBothCalculatorsAndShowsTheTempo) {
+    const auto loop = Loop();
+    RunCalc([&](QDialog* calc) {
+        QWidget* over = GetParam().over == 0 ? calc : Control(calc, GetParam().over);
+        ASSERT_NE(over, nullptr);
+        const QString before = Text(calc, 1000);
+        EXPECT_TRUE(DropFiles(calc, over, {loop}));
+        ExpectLoopShown(calc);
+        EXPECT_EQ(Text(calc, 1000), before) << "the path went into a field";
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBpm, 120.0f);
+    EXPECT_FLOAT_EQ(m_calc.Values().m_fBars, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFile, SampleDropTest,
+                         ::testing::Values(DropCase{"Background", 0},
+                                           DropCase{"SourceBpmField", 1000},
+                                           DropCase{"BitsList", 1037},
+                                           DropCase{"TempoResult", 1040}),
+                         RowName());
+
+TEST_F(SampleFileTest, OnlyTheFirstOfSeveralFilesIsLoaded) {
+    const auto loop = Loop();
+    const auto other = Sox("other.wav", "-r 22050 -c 1 -b 8", 22050, 22050);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(DropFiles(calc, calc, {loop, other}));
+        ExpectLoopShown(calc);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A drag that carries no local file (a web address) is not taken.
+TEST_F(SampleFileTest, RemoteAddressIsNotTaken) {
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        QMimeData data;
+        data.setUrls({QUrl("https://www.varnok.example/loop.wav")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(calc->windowHandle(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+}
+
+// The other formats: each fact as sox was told, lossy files as 16-bit PCM.
+struct FormatCase {
+    const char* name;
+    const char* file;
+    const char* options;
+    std::int32_t rate;
+    std::int64_t frames;
+    const char* bytes;
+    const char* bits;
+    const char* channels;
+    const char* rateText;
+    const char* seconds;
+    const char* bars;
+    const char* tempo;
+    friend void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.name; }
+};
+
+const FormatCase kFormatCases[] = {
+    // 96000 x 3 s = 288000 frames x 1 x 24 / 8 = 864000 bytes; 1 bar: 80 bpm.
+    {"Flac24BitMono96000", "f.flac", "-r 96000 -c 1 -b 24", 96000, 288000, "864000", "24", "Mono",
+     "96000", "3", "1", "80"},
+    // 88200 frames x 2 x 16 / 8 = 352800 bytes as decoded; 2 s, 1 bar: 120 bpm.
+    {"OggVorbisStereo", "v.ogg", "-r 44100 -c 2", 44100, 88200, "352800", "16", "Stereo", "44100",
+     "2", "1", "120"},
+    // 192000 x 10 s = 1920000 frames x 2 x 32 / 8 = 15360000 bytes; 8 bars: 192 bpm is over,
+    // 4 bars: 96 bpm.
+    {"Wav32BitFloat192000", "f.wav", "-r 192000 -c 2 -b 32 -e floating-point", 192000, 1920000,
+     "1.536e+007", "32", "Stereo", "192000", "10", "4", "96"},
+    // 64-bit float has no place in the list: 16-bit PCM, 22000 x 2 x 2 = 88000 bytes at 32000 Hz
+    // for 22000 / 32000 = 0.6875 s; 1 bar: 349.091 bpm, so the bars stay at 1.
+    {"WavDoubleTooShortForBars", "d.wav", "-r 32000 -c 2 -b 64 -e floating-point", 32000, 22000,
+     "88000", "16", "Stereo", "32000", "0.6875", "1", "349.091"},
+};
+
+class SampleFormatTest : public SampleFileTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SampleFormatTest, IsFilledAsItsFormat) {
+    const FormatCase& row = GetParam();
+    const auto file = Sox(row.file, row.options, row.rate, row.frames);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(DropFiles(calc, calc, {file}));
+        EXPECT_EQ(Text(calc, 1036), row.bytes);
+        EXPECT_EQ(Text(calc, 1037), row.bits);
+        EXPECT_EQ(Text(calc, 1038), row.channels);
+        EXPECT_EQ(Text(calc, 1039), row.rateText);
+        EXPECT_EQ(Text(calc, 1028), row.seconds);
+        EXPECT_EQ(Text(calc, 1027), row.bits);
+        EXPECT_EQ(Text(calc, 1029), row.channels);
+        EXPECT_EQ(Text(calc, 1030), row.rateText);
+        EXPECT_EQ(Text(calc, 1041), row.bars);
+        EXPECT_EQ(Text(calc, 1040), row.tempo);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFile, SampleFormatTest, ::testing::ValuesIn(kFormatCases),
+                         RowName());
+
+// No power of two puts a 1-second sample into [80, 160): the bars typed stay, and the tempo is
+// 240 x 3 / 1 = 720.
+TEST_F(SampleFileTest, BarsStayWhenNoPowerOfTwoFits) {
+    const auto beat = Sox("beat.wav", "-r 48000 -c 1 -b 16", 48000, 48000);
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1041, "3");
+        EXPECT_TRUE(DropFiles(calc, calc, {beat}));
+        EXPECT_EQ(Text(calc, 1041), "3");
+        EXPECT_EQ(Text(calc, 1036), "96000"); // 48000 x 1 x 2
+        EXPECT_EQ(Text(calc, 1040), "720");
+    });
+}
+
+// Refused files: the message, captioned as every message of the program, and no field changed.
+struct RefusalCase {
+    const char* name;
+    const char* file;
+    const char* options; // sox's; null: the file holds `text`
+    std::int32_t rate;
+    const char* text;
+    const char* reason; // the message after "<file>: "
+    friend void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"SixChannels", "six.wav", "-r 44100 -c 6 -b 16", 44100, nullptr,
+     "it has 6 channels; the calculators take mono and stereo samples."},
+    {"RateNotInTheList", "odd.wav", "-r 12000 -c 2 -b 16", 12000, nullptr,
+     "its sample rate of 12000 Hz is not in the Sample Rate list."},
+    {"NotASoundFile", "notes.wav", nullptr, 0, "120 bpm, four bars\n", "Format not recognised."},
+};
+
+class SampleRefusalTest : public SampleFileTest,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SampleRefusalTest, ShowsTheReasonAndChangesNothing) {
+    const RefusalCase& row = GetParam();
+    std::filesystem::path file;
+    if (row.options != nullptr) {
+        file = Sox(row.file, row.options, row.rate, row.rate);
+    } else {
+        file = m_folder.File(row.file);
+        WriteBytes(file, Bytes(row.text));
+    }
+    RunCalc([&](QDialog* calc) {
+        Type(calc, 1036, "44100");
+        Choose(calc, 1037, "8");
+        Choose(calc, 1038, "Mono");
+        Choose(calc, 1039, "11025");
+        Type(calc, 1028, "2.5");
+        Type(calc, 1041, "4");
+        const auto before = Snapshot(calc);
+        EXPECT_TRUE(DropFiles(calc, calc, {file}));
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, file.string() + ": " + row.reason);
+    EXPECT_EQ(m_boxes.boxes[0].caption, ApplicationName());
+    EXPECT_TRUE(m_boxes.boxes[0].warningIcon);
+    EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBytes, 0.0f) << "no Calc ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFile, SampleRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         RowName());
+
+// Ctrl+O: the file dialog, sound files first and all files second; the file chosen is loaded.
+TEST_F(SampleFileTest, CtrlOOpensTheFileDialog) {
+    const auto loop = Loop();
+    bool opened = false;
+    RunCalc([&](QDialog* calc) {
+        WhenFileDialogOpen([&](QFileDialog* dialog) {
+            opened = true;
+            EXPECT_EQ(dialog->windowTitle(), "Open sample file");
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            const QStringList filters = dialog->nameFilters();
+            ASSERT_EQ(filters.size(), 2);
+            EXPECT_TRUE(filters[0].startsWith("Sound files (")) << filters[0].toStdString();
+            for (const char* pattern :
+                 {"*.wav", "*.aiff", "*.aif", "*.flac", "*.ogg", "*.caf", "*.w64", "*.rf64"}) {
+                EXPECT_TRUE(filters[0].split(QRegularExpression("[ ()]")).contains(pattern))
+                    << pattern;
+            }
+            EXPECT_EQ(filters[1], "All files (*)");
+            EXPECT_EQ(dialog->selectedNameFilter(), filters[0]);
+            EXPECT_EQ(dialog->parentWidget(), calc) << "owned by the calculator window";
+            EXPECT_TRUE(dialog->isModal());
+            dialog->selectFile(QString::fromStdString(loop.string()));
+            dialog->accept();
+        });
+        PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
+        ProcessEvents();
+        EXPECT_TRUE(opened);
+        ExpectLoopShown(calc);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SampleFileTest, CancelledFileDialogChangesNothing) {
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        bool opened = false;
+        WhenFileDialogOpen([&](QFileDialog* dialog) {
+            opened = true;
+            dialog->reject();
+        });
+        PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
+        ProcessEvents();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// "Open sample file..." stands in the system menu before the About entry, after a separator.
+TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
+    const auto loop = Loop();
+    bool opened = false;
+    RunCalc([&](QDialog* calc) {
+        WhenFileDialogOpen([&](QFileDialog* dialog) {
+            opened = true;
+            dialog->selectFile(QString::fromStdString(loop.string()));
+            dialog->accept();
+        });
+        auto* poll = new QTimer;
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            QAction* open = nullptr;
+            const QList<QAction*> actions = menu->actions();
+            for (qsizetype i = 1; i < actions.size(); ++i) {
+                if (actions[i]->text() == "&Open sample file...") {
+                    open = actions[i];
+                    EXPECT_TRUE(actions[i - 1]->isSeparator());
+                }
+            }
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(actions.back()->text(), "&About TQ...");
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(open).center());
+        });
+        poll->start();
+        PressKeyIn(calc, Qt::Key_Space, Qt::AltModifier);
+        ProcessEvents();
+        EXPECT_TRUE(opened);
+        ExpectLoopShown(calc);
+    });
+}
+
+// The lists' new items at their ends, each chosen by a user through its dropped-down list at
+// the template's height.
+TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
+    RunCalc([&](QDialog* calc) {
+        for (const int id : {1030, 1039}) {
+            Choose(calc, id, "192000");
+            EXPECT_EQ(Text(calc, id), "192000");
+            auto* list = Control<QComboBox>(calc, id);
+            ASSERT_NE(list, nullptr);
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect item = view->visualRect(list->model()->index(row, 0));
+                EXPECT_TRUE(view->viewport()->rect().contains(item))
+                    << id << " item " << row << " is not shown whole";
+            }
+            list->hidePopup();
+        }
+        for (const int id : {1027, 1037}) {
+            Choose(calc, id, "32");
+            EXPECT_EQ(Text(calc, id), "32");
+            Choose(calc, id, "24");
+            EXPECT_EQ(Text(calc, id), "24");
+        }
+        // 2 s of 24-bit stereo at 192000 Hz: 192000 x 2 x 24 / 8 x 2 = 2304000 bytes.
+        Type(calc, 1028, "2");
+        Choose(calc, 1029, "Stereo");
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, 1031), "2.304e+006");
+    });
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,73 @@
+// Sample files in the calculator window: dropped on it, chosen in the file dialog (the system
+// menu's "Open sample file..." or Ctrl+O), or named on the command line. A load fills both
+// calculators that take a sample's format, picks the bars, then runs Calc.
+#include "ui/dialogs/CalcDlg.h"
+
+#include "audio/SampleFacts.h"
+#include "audio/SoundFileTypes.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "res/ResourceIds.h"
+#include "ui/dialogs/SampleFill.h"
+#include "ui/text/NumberText.h"
+
+#include <string>
+#include <vector>
+
+namespace tq {
+
+namespace {
+
+constexpr const char* kOpenCaption = "Open sample file";
+
+std::vector<FileTypeFilter> SampleFileFilters() {
+    FileTypeFilter sound{"Sound files", {}};
+    for (const std::string& extension : audio::SoundFileExtensions()) {
+        sound.patterns.push_back("*." + extension);
+    }
+    return {sound, FileTypeFilter{"All files", {"*"}}};
+}
+
+} // namespace
+
+// Only the first of several files is loaded: the window shows one sample.
+void CCalcDlg::OnDropFiles(const std::vector<std::string>& paths) {
+    if (!paths.empty()) {
+        LoadSampleFile(paths.front());
+    }
+}
+
+void CCalcDlg::OnOpenSampleFile() {
+    const std::vector<FileTypeFilter> filters = SampleFileFilters();
+    if (const std::optional<std::string> path = ChooseFileToOpen(kOpenCaption, filters)) {
+        LoadSampleFile(*path);
+    }
+}
+
+// A refused file leaves every field as it was. An accepted one goes into the fields as if typed
+// and chosen, and Calc reads them with every other field, exactly as a click on Calc would.
+void CCalcDlg::LoadSampleFile(const std::string& path) {
+    const audio::SampleFileResult read = audio::ReadSampleFile(path);
+    const SampleFillResult result =
+        read ? FillFromFacts(*read.facts, path) : SampleFillResult{std::nullopt, read.error};
+    if (!result.fill) {
+        MessageBox(result.refusal, IDP_SAMPLEFILE);
+        return;
+    }
+    const SampleFill& fill = *result.fill;
+    DialogWindow& window = *Window();
+    window.SetText(1036, FloatToFieldText(static_cast<float>(fill.bytes)));
+    window.SetListSelection(1037, fill.bitsIndex);
+    window.SetListSelection(1038, fill.channelsIndex);
+    window.SetListSelection(1039, fill.rateIndex);
+    window.SetText(1028, FloatToFieldText(static_cast<float>(fill.seconds)));
+    window.SetListSelection(1027, fill.bitsIndex);
+    window.SetListSelection(1029, fill.channelsIndex);
+    window.SetListSelection(1030, fill.rateIndex);
+    if (fill.bars) {
+        m_spin.SetPos(*fill.bars); // writes the number into the bars field
+    }
+    OnCalc();
+}
+
+} // namespace tq

@@ -1,0 +1,66 @@
+#include "ui/dialogs/SampleFill.h"
+
+#include "core/ChoiceLists.h"
+#include "core/SampleBars.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tq {
+
+namespace {
+
+constexpr std::int32_t kDecodedBits = 16;
+
+template <std::size_t N>
+std::optional<std::int32_t> IndexOf(const std::array<std::string_view, N>& items,
+                                    std::string_view item) {
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(found - items.begin());
+}
+
+SampleFillResult Refused(std::string_view file, const std::string& reason) {
+    SampleFillResult result;
+    result.refusal.append(file).append(": ").append(reason);
+    return result;
+}
+
+} // namespace
+
+SampleFillResult FillFromFacts(const audio::SampleFacts& facts, std::string_view file) {
+    if (facts.channels < 1 || facts.channels > 2) {
+        return Refused(file, "it has " + std::to_string(facts.channels) +
+                                 " channels; the calculators take mono and stereo samples.");
+    }
+    const std::optional<std::int32_t> rateIndex =
+        IndexOf(kSampleRateItems, std::to_string(facts.rate));
+    if (!rateIndex) {
+        return Refused(file, "its sample rate of " + std::to_string(facts.rate) +
+                                 " Hz is not in the Sample Rate list.");
+    }
+    std::optional<std::int32_t> bitsIndex;
+    if (facts.bits) {
+        bitsIndex = IndexOf(kBitDepthItems, std::to_string(*facts.bits));
+    }
+    const std::int32_t bits = bitsIndex ? *facts.bits : kDecodedBits;
+    const std::optional<std::int64_t> bytes = audio::PcmBytesAt(facts, bits);
+    if (!bytes) {
+        return Refused(file, "it is too long.");
+    }
+
+    SampleFill fill;
+    fill.bytes = static_cast<double>(*bytes);
+    fill.seconds = facts.seconds;
+    fill.bitsIndex = bitsIndex ? *bitsIndex : *IndexOf(kBitDepthItems, "16");
+    fill.rateIndex = *rateIndex;
+    fill.channelsIndex = *IndexOf(kChannelItems, facts.channels == 2 ? "Stereo" : "Mono");
+    fill.bars = BarsForTempoRange(facts.seconds);
+    SampleFillResult result;
+    result.fill = fill;
+    return result;
+}
+
+} // namespace tq
