@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Calculators.h"
 #include "cli/Command.h"
+#include "cli/FileCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -64,6 +65,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     AddJsonFlag(app, json);
     Commands commands;
     AddCalculatorCommands(app, commands, json);
+    AddFileCommand(app, commands, json);
 
     try {
         // CLI11 takes the arguments last first.

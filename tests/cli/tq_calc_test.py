@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 
 TQ_CALC = None
 
@@ -284,6 +285,191 @@ class NoResult(unittest.TestCase):
             result = run("delay", "120", stdout=full)
         self.assertEqual(result.returncode, 1)
         self.assertIn("cannot write", result.stderr.decode())
+
+
+def write_wav(path, seconds, bits=16, channels=2, rate=44100):
+    """A PCM WAV file of silence written by Python's own wave module."""
+    frames = round(seconds * rate)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(bits // 8)
+        out.setframerate(rate)
+        out.writeframes(bytes(frames * channels * bits // 8))
+    return frames
+
+
+def sox(path, *options, seconds=1):
+    subprocess.run(["sox", "-n", *options, path, "synth", str(seconds), "sine", "440"],
+                   check=True, stderr=subprocess.DEVNULL)
+
+
+def tempo(byte_count, byte_rate, bars):
+    """Bytes -> Bpm: the sample is `bars` bars of four beats; f32 as the calculator stores it."""
+    return f32(60 / (byte_count / (byte_rate * bars) * 0.25))
+
+
+def chosen_bars(seconds):
+    """The power of two from 1 to 64 that puts 240 * bars / seconds into [80, 160), else 1."""
+    for bars in (1, 2, 4, 8, 16, 32, 64):
+        if 80 <= 240 * bars / seconds < 160:
+            return bars
+    return 1
+
+
+class FileCommand(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        d = cls.folder.name
+        cls.loop = os.path.join(d, "loop.wav")
+        write_wav(cls.loop, 4)  # 4 s, 16-bit stereo, 44100 Hz: 705600 bytes
+        cls.short = os.path.join(d, "short.wav")
+        write_wav(cls.short, 1, bits=16, channels=1)  # 240 bpm as one bar: no power fits
+        cls.phone = os.path.join(d, "phone.wav")
+        write_wav(cls.phone, 2, channels=1, rate=8000)
+        cls.text = os.path.join(d, "notes.wav")
+        with open(cls.text, "w") as out:
+            out.write("not a sound\n")
+        cls.missing = os.path.join(d, "missing.wav")
+        cls.aiff = os.path.join(d, "loop.aiff")
+        sox(cls.aiff, "-b", "16", "-c", "2", "-r", "44100", seconds=3)
+        cls.flac = os.path.join(d, "loop.flac")
+        sox(cls.flac, "-b", "24", "-c", "2", "-r", "48000", seconds=6)
+        cls.ogg = os.path.join(d, "loop.ogg")
+        sox(cls.ogg, "-c", "2", "-r", "44100", seconds=2)
+        cls.float = os.path.join(d, "float.wav")
+        sox(cls.float, "-e", "floating-point", "-b", "32", "-c", "1", "-r", "48000", seconds=2.5)
+        cls.surround = os.path.join(d, "surround.wav")
+        sox(cls.surround, "-b", "16", "-c", "3", "-r", "44100", seconds=1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def file_json(self, *args):
+        result = run("file", "--json", *args)
+        return result, json.loads(result.stdout)
+
+    def test_text_of_a_loop(self):
+        result = run("file", self.loop)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # 705600 bytes at 176400 a second: 4 s; 60 bpm as one bar, 120 as two.
+        self.assertEqual(result.stdout.decode(),
+                         f"{self.loop}\n"
+                         "  Container    WAV (Microsoft)\n"
+                         "  Encoding     Signed 16 bit PCM\n"
+                         "  Channels     2\n"
+                         "  Sample rate  44100  Hz\n"
+                         "  Bits         16\n"
+                         "  Frames       176400\n"
+                         "  Duration     4      s\n"
+                         "  Length       705600 bytes\n"
+                         "  Bars         2\n"
+                         "  Tempo        120    bpm\n"
+                         "  1-bar tempo  60     bpm\n")
+
+    def test_formats_written_by_sox(self):
+        # (file, channels, rate, bits, frames, byte rate of the calculator's input)
+        rows = [
+            (self.aiff, 2, 44100, 16, 3 * 44100, 44100 * 2 * 2),
+            (self.flac, 2, 48000, 24, 6 * 48000, 48000 * 3 * 2),
+            # Lossy: no bit depth; the calculator takes it as 16-bit PCM.
+            (self.ogg, 2, 44100, None, 2 * 44100, 44100 * 2 * 2),
+            (self.float, 1, 48000, 32, int(2.5 * 48000), 48000 * 4),
+        ]
+        for path, channels, rate, bits, frames, byte_rate in rows:
+            with self.subTest(os.path.basename(path)):
+                result, files = self.file_json(path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                facts = files[0]
+                self.assertEqual(facts["file"], path)
+                self.assertEqual(facts["channels"], channels)
+                self.assertEqual(facts["rate"], rate)
+                self.assertEqual(facts["bits"], bits)
+                self.assertEqual(facts["frames"], frames)
+                self.assertEqual(facts["seconds"]["value"], frames / rate)
+                byte_count = frames * byte_rate // rate
+                self.assertEqual(facts["bytes"], byte_count)
+                bars = chosen_bars(frames / rate)
+                self.assertEqual(facts["bars"]["value"], bars)
+                self.assertEqual(facts["tempo"]["value"], tempo(byte_count, byte_rate, bars))
+                self.assertEqual(facts["tempo_1_bar"]["value"], tempo(byte_count, byte_rate, 1))
+
+    def test_bars_given(self):
+        result, files = self.file_json("--bars", "4", self.loop)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(files[0]["bars"]["value"], 4)
+        self.assertEqual(files[0]["tempo"]["value"], 240)  # 60 * 4
+        self.assertNotIn("tempo_1_bar", files[0])
+
+    def test_no_power_of_two_keeps_one_bar(self):
+        result, files = self.file_json(self.short)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(files[0]["bars"]["value"], 1)
+        self.assertEqual(files[0]["tempo"]["value"], 240)  # 88200 bytes at 88200 a second
+
+    def test_unreadable_files_are_reported_and_the_rest_done(self):
+        result = run("file", self.text, self.loop, self.missing, self.short)
+        self.assertEqual(result.returncode, 1)
+        errors = result.stderr.decode().splitlines()
+        self.assertEqual(len(errors), 2, errors)
+        self.assertIn(self.text, errors[0])
+        self.assertIn(self.missing, errors[1])
+        self.assertTrue(all(len(line) > len(self.missing) + 12 for line in errors), errors)
+        out = result.stdout.decode()
+        self.assertIn(f"{self.loop}\n", out)
+        self.assertIn(f"{self.short}\n", out)
+        self.assertNotIn(self.text, out)
+
+    def test_refusals_show_the_facts_without_tempo(self):
+        for path, reason in ((self.phone, "8000 Hz"), (self.surround, "3 channels")):
+            with self.subTest(os.path.basename(path)):
+                result, files = self.file_json(path, self.loop)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(reason, result.stderr.decode())
+                self.assertIsNone(files[0]["tempo"])
+                self.assertIn(reason, files[0]["error"])
+                self.assertEqual(files[1]["tempo"]["value"], 120)
+
+    def test_json_error_object(self):
+        result, files = self.file_json(self.missing)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(list(files[0]), ["file", "error"])
+
+    def test_usage_errors(self):
+        for args, text in ((["file"], "FILE is required"),
+                           (["file", "--bars", "0", self.loop], "--bars: '0' is out of range"),
+                           (["file", "--bars", "some", self.loop], "or auto")):
+            with self.subTest(text):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(text, result.stderr.decode())
+
+
+class FileFolder(unittest.TestCase):
+    def test_two_thousand_files(self):
+        # 8-bit mono at 11025 Hz: 11025 bytes a second. Lengths from 1.5 to 6 s in frames of
+        # about 2.25 ms, so the chosen bars are 1 and 2 and the tempos all differ.
+        count = 2000
+        with tempfile.TemporaryDirectory() as folder:
+            expected = {}
+            for i in range(count):
+                path = os.path.join(folder, f"sample{i:04d}.wav")
+                frames = write_wav(path, 1.5 + i * 4.5 / count, bits=8, channels=1, rate=11025)
+                bars = chosen_bars(frames / 11025)
+                expected[path] = (frames, bars, tempo(frames, 11025, bars))
+            paths = sorted(expected)
+            result = run("file", "--json", *paths)
+            self.assertEqual(result.returncode, 0, result.stderr[:500])
+            files = json.loads(result.stdout)
+            self.assertEqual([entry["file"] for entry in files], paths)
+            for entry in files:
+                frames, bars, bpm = expected[entry["file"]]
+                self.assertEqual((entry["bytes"], entry["bars"]["value"], entry["tempo"]["value"]),
+                                 (frames, bars, bpm), entry["file"])
+            text = run("file", *paths)
+            self.assertEqual(text.returncode, 0)
+            self.assertEqual(text.stdout.decode().count("\n  Tempo "), count)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,149 @@
+#include "cli/FileCommand.h"
+
+#include "cli/Arguments.h"
+#include "cli/Json.h"
+#include "cli/Report.h"
+#include "cli/SampleLoad.h"
+#include "core/Calculate.h"
+#include "core/SampleBars.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::cli {
+
+namespace {
+
+constexpr std::string_view kAutoBars = "auto";
+
+CLI::Validator BarsOrAuto() {
+    const CLI::Validator range = NumberInRange(kMinBars, kMaxBars);
+    return CLI::Validator(
+        [range](std::string& text) -> std::string {
+            if (text == kAutoBars) {
+                return {};
+            }
+            std::string checked = text;
+            const std::string error = range(checked);
+            return error.empty() ? std::string{} : error + ", or auto";
+        },
+        "auto, or from 1 to 100");
+}
+
+struct FileArgs {
+    std::vector<std::string> files;
+    std::string bars{kAutoBars};
+};
+
+// The tempo of a loaded sample over a number of bars, from the calculation pass.
+float TempoOver(CalculatorValues values, float bars) {
+    values.m_fBars = bars;
+    values.m_fSampleBpm = NotCalculated();
+    Calculate(values, PitchCompensation{});
+    return values.m_fSampleBpm;
+}
+
+// What one readable file shows: its facts, then its tempo. Sets refusal when the calculator
+// cannot take the file.
+Entries FileEntries(const audio::SampleFacts& facts, const FileArgs& args, std::string& refusal) {
+    Entries entries{
+        TextEntry("container", "Container", facts.container),
+        TextEntry("encoding", "Encoding", facts.encoding),
+        CountEntry("channels", "Channels", facts.channels),
+        CountEntry("rate", "Sample rate", facts.rate, "Hz"),
+        facts.bits ? CountEntry("bits", "Bits", *facts.bits) : NoResultEntry("bits", "Bits"),
+        CountEntry("frames", "Frames", facts.frames),
+        DoubleEntry("seconds", "Duration", facts.seconds, "s"),
+    };
+    const SampleLoad load = LoadIntoCalculator(facts);
+    refusal = load.refusal;
+    if (!refusal.empty()) {
+        entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
+        return entries;
+    }
+    entries.push_back(CountEntry("bytes", "Length", load.bytes, "bytes"));
+
+    const bool automatic = args.bars == kAutoBars;
+    float bars = load.values.m_fBars; // the opening value, kept when no power of two fits
+    if (!automatic) {
+        bars = NumberFrom(args.bars);
+    } else if (const std::optional<std::int32_t> fitted = BarsForTempoRange(facts.seconds)) {
+        // The same choice as a load in the window.
+        bars = static_cast<float>(*fitted);
+    }
+    entries.push_back(NumberEntry("bars", "Bars", bars));
+    entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(load.values, bars), "bpm"));
+    if (automatic) {
+        entries.push_back(
+            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(load.values, 1.0f), "bpm"));
+    }
+    return entries;
+}
+
+int RunFiles(const Output& output, const FileArgs& args) {
+    int code = kExitOk;
+    std::unique_ptr<JsonWriter> json;
+    if (output.json) {
+        json = std::make_unique<JsonWriter>(output.out);
+        json->BeginArray();
+    }
+    bool first = true;
+    for (const std::string& path : args.files) {
+        const audio::SampleFileResult read = audio::ReadSampleFile(path);
+        std::string problem = read ? std::string{} : read.error;
+        Entries entries;
+        if (read) {
+            std::string refusal;
+            entries = FileEntries(*read.facts, args, refusal);
+            if (!refusal.empty()) {
+                problem = path + ": " + refusal;
+            }
+        }
+        if (!problem.empty()) {
+            output.err << "tq-calc: " << problem << "\n";
+            code = kExitFailed;
+        }
+        if (json) {
+            json->BeginObject();
+            json->Key("file");
+            json->String(path);
+            WriteEntriesJson(*json, entries);
+            if (!problem.empty()) {
+                json->Key("error");
+                json->String(problem);
+            }
+            json->EndObject();
+        } else if (read) {
+            output.out << (first ? "" : "\n") << path << "\n";
+            WriteEntriesText(output.out, entries, "  ");
+            first = false;
+        }
+    }
+    if (json) {
+        json->EndArray();
+    }
+    return code;
+}
+
+} // namespace
+
+void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
+    auto args = std::make_shared<FileArgs>();
+    CLI::App* command = app.add_subcommand(
+        "file", "Format, length and tempo of sound files, read from their headers");
+    AddJsonFlag(*command, json);
+    command
+        ->add_option("FILE", args->files, "Sound files: WAV, AIFF, FLAC, Ogg Vorbis, CAF, W64...")
+        ->required();
+    command
+        ->add_option("--bars", args->bars,
+                     "Number of bars each sample spans; auto takes the power of two from 1 to 64 "
+                     "that puts the tempo from 80 up to 160 bpm")
+        ->type_name("N|auto")
+        ->check(BarsOrAuto())
+        ->capture_default_str();
+    commands.push_back({command, [args](const Output& output) { return RunFiles(output, *args); }});
+}
+
+} // namespace tq::cli
