@@ -1,6 +1,8 @@
 // Opening a sound file with libsndfile, from a path or from bytes in memory, for reading only.
 #pragma once
 
+#include "audio/BufferedFile.h"
+
 #include <sndfile.h>
 
 #include <cstddef>
@@ -23,7 +25,9 @@ struct MemorySource {
 
 // An open file with what its header said, or libsndfile's reason for refusing it.
 struct OpenedSndfile {
-    SndfileHandle handle;
+    std::unique_ptr<BufferedFile> source; // what a file opened by path is read through
+    SndfileHandle handle;                 // closed before its source
+
     SF_INFO info{};
     std::string error; // set when handle is empty
     std::string log;   // libsndfile's notes on the header as it parsed it

@@ -1,0 +1,46 @@
+// A file read through a small buffer, for libsndfile's virtual I/O. libsndfile reads a header
+// field by field, a few bytes at a time, and asks for the position between them; straight on a
+// file that is one system call each, some forty a file, which dominates reading the facts of a
+// folder of thousands of samples. Through the buffer a header costs one read.
+#pragma once
+
+#include <sndfile.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tq::audio {
+
+class BufferedFile {
+public:
+    // Opens a regular file for reading; none when it cannot be opened or is not a regular file.
+    static std::unique_ptr<BufferedFile> Open(const std::string& path);
+
+    ~BufferedFile();
+    BufferedFile(const BufferedFile&) = delete;
+    BufferedFile& operator=(const BufferedFile&) = delete;
+
+    // libsndfile's callbacks; user data is the BufferedFile.
+    static SF_VIRTUAL_IO Callbacks();
+
+private:
+    BufferedFile(int fd, sf_count_t length) : m_fd(fd), m_length(length) {}
+
+    sf_count_t Read(std::byte* destination, sf_count_t count);
+    sf_count_t Seek(sf_count_t offset, int whence);
+    // Reads up to count bytes at offset from the file; fewer at its end, 0 on an error.
+    sf_count_t ReadAt(std::byte* destination, sf_count_t count, sf_count_t offset);
+
+    static constexpr std::size_t kBufferBytes = 4096;
+
+    int m_fd;
+    sf_count_t m_length; // at opening
+    sf_count_t m_position = 0;
+    sf_count_t m_bufferStart = 0;
+    sf_count_t m_bufferBytes = 0; // valid bytes in m_buffer, from m_bufferStart
+    std::array<std::byte, kBufferBytes> m_buffer{};
+};
+
+} // namespace tq::audio
