@@ -311,7 +311,8 @@ TEST_F(SampleFileTest, CtrlOOpensTheFileDialog) {
             EXPECT_EQ(dialog->parentWidget(), calc) << "owned by the calculator window";
             EXPECT_TRUE(dialog->isModal());
             dialog->selectFile(QString::fromStdString(loop.string()));
-            dialog->accept();
+            // The user presses Enter: the Open button, the dialog's default.
+            QTest::keyClick(dialog, Qt::Key_Return);
         });
         PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
         ProcessEvents();
@@ -345,7 +346,8 @@ TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
         WhenFileDialogOpen([&](QFileDialog* dialog) {
             opened = true;
             dialog->selectFile(QString::fromStdString(loop.string()));
-            dialog->accept();
+            // The user presses Enter: the Open button, the dialog's default.
+            QTest::keyClick(dialog, Qt::Key_Return);
         });
         auto* poll = new QTimer;
         poll->setInterval(2);
@@ -387,11 +389,17 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
             auto* list = Control<QComboBox>(calc, id);
             ASSERT_NE(list, nullptr);
             list->showPopup();
+            ProcessEvents();
             QAbstractItemView* view = list->view();
+            const QRect shown = view->viewport()->rect();
             for (int row = 0; row < list->count(); ++row) {
+                // Rows as wide as the widest the view ever had may pass its right edge; what
+                // must fit is each row's height, with no scrolling, and each item's text.
                 const QRect item = view->visualRect(list->model()->index(row, 0));
-                EXPECT_TRUE(view->viewport()->rect().contains(item))
+                EXPECT_TRUE(item.top() >= shown.top() && item.bottom() <= shown.bottom())
                     << id << " item " << row << " is not shown whole";
+                EXPECT_LE(view->fontMetrics().horizontalAdvance(list->itemText(row)), shown.width())
+                    << id << " item " << row;
             }
             list->hidePopup();
         }
