@@ -1,11 +1,11 @@
 #include "cli/FileCommand.h"
 
+#include "audio/SampleFill.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/Report.h"
-#include "cli/SampleLoad.h"
 #include "core/Calculate.h"
-#include "core/SampleBars.h"
+#include "core/ChoiceLists.h"
 
 #include <memory>
 #include <string>
@@ -44,9 +44,22 @@ float TempoOver(CalculatorValues values, float bars) {
     return values.m_fSampleBpm;
 }
 
-// What one readable file shows: its facts, then its tempo. Sets refusal when the calculator
-// cannot take the file.
-Entries FileEntries(const audio::SampleFacts& facts, const FileArgs& args, std::string& refusal) {
+// The calculator's opening values with a loaded sample's inputs, as a load in the window fills
+// them.
+CalculatorValues LoadedValues(const audio::SampleFill& fill) {
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    values.m_fSampleBytes = static_cast<float>(fill.bytes);
+    values.m_nSampleBits = fill.bitsIndex;
+    values.m_strSampleChannels = kChannelItems[static_cast<std::size_t>(fill.channelsIndex)];
+    values.m_nSampleRate = fill.rateIndex;
+    return values;
+}
+
+// What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
+// the calculator cannot take the file.
+Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
+                    std::string& refusal) {
     Entries entries{
         TextEntry("container", "Container", facts.container),
         TextEntry("encoding", "Encoding", facts.encoding),
@@ -56,27 +69,28 @@ Entries FileEntries(const audio::SampleFacts& facts, const FileArgs& args, std::
         CountEntry("frames", "Frames", facts.frames),
         DoubleEntry("seconds", "Duration", facts.seconds, "s"),
     };
-    const SampleLoad load = LoadIntoCalculator(facts);
-    refusal = load.refusal;
-    if (!refusal.empty()) {
+    const audio::SampleFillResult filled = audio::FillFromFacts(facts, path);
+    if (!filled) {
+        refusal = filled.refusal;
         entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
         return entries;
     }
-    entries.push_back(CountEntry("bytes", "Length", load.bytes, "bytes"));
+    const audio::SampleFill& fill = *filled.fill;
+    const CalculatorValues values = LoadedValues(fill);
+    entries.push_back(CountEntry("bytes", "Length", fill.bytes, "bytes"));
 
     const bool automatic = args.bars == kAutoBars;
-    float bars = load.values.m_fBars; // the opening value, kept when no power of two fits
+    float bars = values.m_fBars; // the opening value, kept when no power of two fits
     if (!automatic) {
         bars = NumberFrom(args.bars);
-    } else if (const std::optional<std::int32_t> fitted = BarsForTempoRange(facts.seconds)) {
-        // The same choice as a load in the window.
-        bars = static_cast<float>(*fitted);
+    } else if (fill.bars) {
+        bars = static_cast<float>(*fill.bars); // the same choice as a load in the window
     }
     entries.push_back(NumberEntry("bars", "Bars", bars));
-    entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(load.values, bars), "bpm"));
+    entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
     if (automatic) {
         entries.push_back(
-            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(load.values, 1.0f), "bpm"));
+            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(values, 1.0f), "bpm"));
     }
     return entries;
 }
@@ -94,11 +108,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
         if (read) {
-            std::string refusal;
-            entries = FileEntries(*read.facts, args, refusal);
-            if (!refusal.empty()) {
-                problem = path + ": " + refusal;
-            }
+            entries = FileEntries(*read.facts, path, args, problem);
         }
         if (!problem.empty()) {
             output.err << "tq-calc: " << problem << "\n";

@@ -4,11 +4,11 @@
 #include "ui/dialogs/CalcDlg.h"
 
 #include "audio/SampleFacts.h"
+#include "audio/SampleFill.h"
 #include "audio/SoundFileTypes.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
-#include "ui/dialogs/SampleFill.h"
 #include "ui/text/NumberText.h"
 
 #include <string>
@@ -48,13 +48,13 @@ void CCalcDlg::OnOpenSampleFile() {
 // and chosen, and Calc reads them with every other field, exactly as a click on Calc would.
 void CCalcDlg::LoadSampleFile(const std::string& path) {
     const audio::SampleFileResult read = audio::ReadSampleFile(path);
-    const SampleFillResult result =
-        read ? FillFromFacts(*read.facts, path) : SampleFillResult{std::nullopt, read.error};
-    if (!result.fill) {
+    const audio::SampleFillResult result =
+        read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
+    if (!result) {
         MessageBox(result.refusal, IDP_SAMPLEFILE);
         return;
     }
-    const SampleFill& fill = *result.fill;
+    const audio::SampleFill& fill = *result.fill;
     DialogWindow& window = *Window();
     window.SetText(1036, FloatToFieldText(static_cast<float>(fill.bytes)));
     window.SetListSelection(1037, fill.bitsIndex);

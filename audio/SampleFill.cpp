@@ -1,12 +1,13 @@
-#include "ui/dialogs/SampleFill.h"
+#include "audio/SampleFill.h"
 
 #include "core/ChoiceLists.h"
 #include "core/SampleBars.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
-namespace tq {
+namespace tq::audio {
 
 namespace {
 
@@ -30,7 +31,7 @@ SampleFillResult Refused(std::string_view file, const std::string& reason) {
 
 } // namespace
 
-SampleFillResult FillFromFacts(const audio::SampleFacts& facts, std::string_view file) {
+SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) {
     if (facts.channels < 1 || facts.channels > 2) {
         return Refused(file, "it has " + std::to_string(facts.channels) +
                                  " channels; the calculators take mono and stereo samples.");
@@ -46,15 +47,16 @@ SampleFillResult FillFromFacts(const audio::SampleFacts& facts, std::string_view
         bitsIndex = IndexOf(kBitDepthItems, std::to_string(*facts.bits));
     }
     const std::int32_t bits = bitsIndex ? *facts.bits : kDecodedBits;
-    const std::optional<std::int64_t> bytes = audio::PcmBytesAt(facts, bits);
+    const std::optional<std::int64_t> bytes = PcmBytesAt(facts, bits);
     if (!bytes) {
         return Refused(file, "it is too long.");
     }
 
     SampleFill fill;
-    fill.bytes = static_cast<double>(*bytes);
+    fill.bytes = *bytes;
     fill.seconds = facts.seconds;
-    fill.bitsIndex = bitsIndex ? *bitsIndex : *IndexOf(kBitDepthItems, "16");
+    fill.bitsIndex =
+        bitsIndex ? *bitsIndex : *IndexOf(kBitDepthItems, std::to_string(kDecodedBits));
     fill.rateIndex = *rateIndex;
     fill.channelsIndex = *IndexOf(kChannelItems, facts.channels == 2 ? "Stereo" : "Mono");
     fill.bars = BarsForTempoRange(facts.seconds);
@@ -63,4 +65,4 @@ SampleFillResult FillFromFacts(const audio::SampleFacts& facts, std::string_view
     return result;
 }
 
-} // namespace tq
+} // namespace tq::audio
