@@ -1,5 +1,6 @@
 #include "cli/FileCommand.h"
 
+#include "audio/HeaderReader.h"
 #include "audio/SampleFill.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
@@ -103,8 +104,11 @@ int RunFiles(const Output& output, const FileArgs& args) {
         json->BeginArray();
     }
     bool first = true;
+    // One worker process reads every header of the run; a header that never finishes costs
+    // that file, not the run.
+    audio::HeaderReader reader;
     for (const std::string& path : args.files) {
-        const audio::SampleFileResult read = audio::ReadSampleFile(path);
+        const audio::SampleFileResult read = reader.Read(path);
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
         if (read) {

@@ -10,7 +10,6 @@
 
 namespace tq::test {
 
-
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
 public:
@@ -55,5 +54,9 @@ std::vector<std::byte> Bytes(const std::string& text);
 // A copy of a WAV file with `chunk` put right before its "data" chunk and the RIFF size mended.
 std::vector<std::byte> InsertBeforeData(const std::vector<std::byte>& wav,
                                         const std::vector<std::byte>& chunk);
+
+// A 63-byte WAV file on which libsndfile 1.2.0 loops forever while opening it, reading nothing:
+// a 16-byte fmt chunk, then a chunk with the identifier "INFO" whose sizes run past the file.
+std::vector<std::byte> StuckHeaderWav();
 
 } // namespace tq::test

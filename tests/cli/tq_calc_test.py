@@ -7,6 +7,7 @@ Expected figures are worked out here from the calculators' formulas (each row qu
 Python formula); f32() rounds a double to the 32-bit float the calculator stores, and the
 display texts are that float written with six significant digits.
 """
+import base64
 import json
 import math
 import os
@@ -316,6 +317,10 @@ def chosen_bars(seconds):
     return 1
 
 
+# A 63-byte WAV file on which libsndfile 1.2.0 never finishes opening.
+STUCK_HEADER_WAV = "UklGRkwAAABXQVZFZm10IBAAAAABAAEAQB8AAEAfAAABQAgASU5GT1ZFZm3/////9/////////8LI0ZwnMPk"
+
+
 class FileCommand(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -430,6 +435,23 @@ class FileCommand(unittest.TestCase):
                 self.assertIsNone(files[0]["tempo"])
                 self.assertIn(reason, files[0]["error"])
                 self.assertEqual(files[1]["tempo"]["value"], 120)
+
+    def test_header_that_never_ends_costs_only_its_file(self):
+        # libsndfile 1.2.0 loops forever opening this file; the run refuses it after the
+        # reader's time limit and goes on with the next file.
+        stuck = os.path.join(self.folder.name, "stuck.wav")
+        with open(stuck, "wb") as out:
+            out.write(base64.b64decode(STUCK_HEADER_WAV))
+        result = run("file", self.loop, stuck, self.short)
+        self.assertEqual(result.returncode, 1)
+        errors = result.stderr.decode().splitlines()
+        self.assertEqual(errors, [f"tq-calc: {stuck}: its header could not be read in time; "
+                                  "the file is likely broken"])
+        out = result.stdout.decode()
+        self.assertEqual(out.count("\n  Tempo "), 2)
+        self.assertIn(f"{self.loop}\n", out)
+        self.assertIn(f"{self.short}\n", out)
+        self.assertNotIn(stuck, out)
 
     def test_json_error_object(self):
         result, files = self.file_json(self.missing)

@@ -3,7 +3,7 @@
 // calculators that take a sample's format, picks the bars, then runs Calc.
 #include "ui/dialogs/CalcDlg.h"
 
-#include "audio/SampleFacts.h"
+#include "audio/HeaderReader.h"
 #include "audio/SampleFill.h"
 #include "audio/SoundFileTypes.h"
 #include "platform/FileDialog.h"
@@ -47,7 +47,10 @@ void CCalcDlg::OnOpenSampleFile() {
 // A refused file leaves every field as it was. An accepted one goes into the fields as if typed
 // and chosen, and Calc reads them with every other field, exactly as a click on Calc would.
 void CCalcDlg::LoadSampleFile(const std::string& path) {
-    const audio::SampleFileResult read = audio::ReadSampleFile(path);
+    // The header is read in a worker process that goes with this load, so that a file on which
+    // the reading never ends is refused after a while instead of freezing the window, and no
+    // process stays beside the window between loads.
+    const audio::SampleFileResult read = audio::HeaderReader().Read(path);
     const audio::SampleFillResult result =
         read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
     if (!result) {

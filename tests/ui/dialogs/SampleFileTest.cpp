@@ -338,6 +338,27 @@ TEST_F(SampleFileTest, CancelledFileDialogChangesNothing) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A file on which libsndfile never finishes reading the header is refused once the reader's
+// time is up; the window goes on and no field changes.
+TEST_F(SampleFileTest, HeaderThatNeverEndsIsRefusedInTime) {
+    const auto stuck = m_folder.File("stuck.wav");
+    WriteBytes(stuck, StuckHeaderWav());
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        WhenFileDialogOpen([&](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(stuck.string()));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
+        ProcessEvents();
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text,
+              stuck.string() + ": its header could not be read in time; the file is likely broken");
+    EXPECT_EQ(m_boxes.boxes[0].caption, ApplicationName());
+}
+
 // "Open sample file..." stands in the system menu before the About entry, after a separator.
 TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
     const auto loop = Loop();

@@ -1,0 +1,54 @@
+// Reads sound-file headers in a child process with a time limit. Some broken headers make
+// libsndfile loop forever without reading anything (libsndfile 1.2.0 on a WAV file whose format
+// chunk is followed by a chunk whose sizes run past the file); read in our own process, such a
+// file would freeze the window or stop a run over a whole folder. Here the read runs in a worker
+// process: when no answer comes in time, the worker is killed and the file is refused as likely
+// broken, and the next request gets a fresh worker. A worker that crashes on a file is replaced
+// the same way.
+//
+//   tq::audio::HeaderReader reader;          // the worker starts with the first Read
+//   const SampleFileResult read = reader.Read("loop.wav");
+//
+// One reader serves any number of files with one worker, which lives until the reader goes.
+// POSIX only; not for use from two threads at once.
+#pragma once
+
+#include "audio/SampleFacts.h"
+
+#include <chrono>
+#include <string>
+
+#include <sys/types.h>
+
+namespace tq::audio {
+
+class HeaderReader {
+public:
+    // A header is read in a millisecond or so; a worker that takes this long is stuck.
+    static constexpr std::chrono::milliseconds kDefaultLimit{2000};
+
+    explicit HeaderReader(std::chrono::milliseconds limit = kDefaultLimit);
+    ~HeaderReader(); // the worker is told to go and waited for
+    HeaderReader(const HeaderReader&) = delete;
+    HeaderReader& operator=(const HeaderReader&) = delete;
+
+    // What ReadSampleFile(path) gives, or an error value when the worker gave no answer in time,
+    // died, or could not be started.
+    SampleFileResult Read(const std::string& path);
+
+    // The worker's process id; -1 when none runs.
+    pid_t Worker() const { return m_worker; }
+
+private:
+    bool Start();
+    void Stop(bool kill);
+    // One request and its answer; false when the worker gave none (died or could not be sent
+    // to), with timedOut set when it was still at work when the limit passed.
+    bool Ask(const std::string& path, SampleFileResult& result, bool& timedOut);
+
+    std::chrono::milliseconds m_limit;
+    int m_socket = -1;
+    pid_t m_worker = -1;
+};
+
+} // namespace tq::audio

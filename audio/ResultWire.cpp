@@ -1,0 +1,125 @@
+#include "audio/ResultWire.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace tq::audio {
+
+namespace {
+
+class Writer {
+public:
+    template <typename T> void Put(T value) {
+        static_assert(std::is_arithmetic_v<T>);
+        const auto* first = reinterpret_cast<const std::byte*>(&value);
+        m_bytes.insert(m_bytes.end(), first, first + sizeof value);
+    }
+    void Put(const std::string& text) {
+        Put(static_cast<std::uint32_t>(text.size()));
+        const auto* first = reinterpret_cast<const std::byte*>(text.data());
+        m_bytes.insert(m_bytes.end(), first, first + text.size());
+    }
+    template <typename T> void Put(const std::optional<T>& value) {
+        Put(static_cast<std::uint8_t>(value.has_value()));
+        Put(value.value_or(T{}));
+    }
+    std::vector<std::byte> Take() { return std::move(m_bytes); }
+
+private:
+    std::vector<std::byte> m_bytes;
+};
+
+// Every Get fails once a read would pass the end; the caller checks ok() at the end.
+class Reader {
+public:
+    explicit Reader(std::span<const std::byte> bytes) : m_bytes(bytes) {}
+
+    template <typename T> void Get(T& value) {
+        static_assert(std::is_arithmetic_v<T>);
+        if (const std::byte* at = Take(sizeof value)) {
+            std::memcpy(&value, at, sizeof value);
+        }
+    }
+    void Get(std::string& text) {
+        std::uint32_t size = 0;
+        Get(size);
+        if (const std::byte* at = Take(size)) {
+            text.assign(reinterpret_cast<const char*>(at), size);
+        }
+    }
+    template <typename T> void Get(std::optional<T>& value) {
+        std::uint8_t present = 0;
+        T held{};
+        Get(present);
+        Get(held);
+        value = present != 0 ? std::optional<T>(held) : std::nullopt;
+    }
+    bool Done() const { return m_ok && m_bytes.empty(); }
+
+private:
+    const std::byte* Take(std::size_t count) {
+        if (!m_ok || count > m_bytes.size()) {
+            m_ok = false;
+            return nullptr;
+        }
+        const std::byte* at = m_bytes.data();
+        m_bytes = m_bytes.subspan(count);
+        return at;
+    }
+
+    std::span<const std::byte> m_bytes;
+    bool m_ok = true;
+};
+
+// The facts' fields in their order on the wire, for writing (Writer::Put) and reading alike.
+template <typename Facts, typename Visit> void EachField(Facts& facts, Visit visit) {
+    visit(facts.container);
+    visit(facts.encoding);
+    visit(facts.channels);
+    visit(facts.rate);
+    visit(facts.bits);
+    visit(facts.frames);
+    visit(facts.seconds);
+    visit(facts.pcmBytes);
+}
+
+constexpr std::uint8_t kError = 0;
+constexpr std::uint8_t kFacts = 1;
+
+} // namespace
+
+std::vector<std::byte> EncodeResult(const SampleFileResult& result) {
+    Writer out;
+    if (!result.facts) {
+        out.Put(kError);
+        out.Put(result.error);
+        return out.Take();
+    }
+    out.Put(kFacts);
+    EachField(*result.facts, [&out](const auto& field) { out.Put(field); });
+    return out.Take();
+}
+
+std::optional<SampleFileResult> DecodeResult(std::span<const std::byte> bytes) {
+    Reader in(bytes);
+    std::uint8_t kind = 0xFF;
+    in.Get(kind);
+    SampleFileResult result;
+    if (kind == kError) {
+        in.Get(result.error);
+    } else if (kind == kFacts) {
+        SampleFacts facts;
+        EachField(facts, [&in](auto& field) { in.Get(field); });
+        result.facts = std::move(facts);
+    } else {
+        return std::nullopt;
+    }
+    if (!in.Done()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace tq::audio
