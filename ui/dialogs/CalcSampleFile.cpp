@@ -8,6 +8,7 @@
 #include "audio/SoundFileTypes.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "ui/text/NumberText.h"
 
@@ -59,14 +60,14 @@ void CCalcDlg::LoadSampleFile(const std::string& path) {
     }
     const audio::SampleFill& fill = *result.fill;
     DialogWindow& window = *Window();
-    window.SetText(1036, FloatToFieldText(static_cast<float>(fill.bytes)));
-    window.SetListSelection(1037, fill.bitsIndex);
-    window.SetListSelection(1038, fill.channelsIndex);
-    window.SetListSelection(1039, fill.rateIndex);
-    window.SetText(1028, FloatToFieldText(static_cast<float>(fill.seconds)));
-    window.SetListSelection(1027, fill.bitsIndex);
-    window.SetListSelection(1029, fill.channelsIndex);
-    window.SetListSelection(1030, fill.rateIndex);
+    window.SetText(IDC_CALC_SAMPLE_BYTES, FloatToFieldText(static_cast<float>(fill.bytes)));
+    window.SetListSelection(IDC_CALC_SAMPLE_BITS, fill.bitsIndex);
+    window.SetListSelection(IDC_CALC_SAMPLE_CHANNELS, fill.channelsIndex);
+    window.SetListSelection(IDC_CALC_SAMPLE_RATE, fill.rateIndex);
+    window.SetText(IDC_CALC_WAV_SECONDS, FloatToFieldText(static_cast<float>(fill.seconds)));
+    window.SetListSelection(IDC_CALC_WAV_BITS, fill.bitsIndex);
+    window.SetListSelection(IDC_CALC_WAV_CHANNELS, fill.channelsIndex);
+    window.SetListSelection(IDC_CALC_WAV_RATE, fill.rateIndex);
     if (fill.bars) {
         m_spin.SetPos(*fill.bars); // writes the number into the bars field
     }

@@ -7,6 +7,7 @@
 #include "CalcWindowFixture.h"
 #include "SoundFixtures.h"
 #include "platform/Application.h"
+#include "res/CalcTemplate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,17 +99,17 @@ protected:
 };
 
 void ExpectLoopShown(QDialog* calc) {
-    EXPECT_EQ(Text(calc, 1036), "705600");
-    EXPECT_EQ(Text(calc, 1037), "16");
-    EXPECT_EQ(Text(calc, 1038), "Stereo");
-    EXPECT_EQ(Text(calc, 1039), "44100");
-    EXPECT_EQ(Text(calc, 1041), "2");
-    EXPECT_EQ(Text(calc, 1040), "120");
-    EXPECT_EQ(Text(calc, 1028), "4");
-    EXPECT_EQ(Text(calc, 1027), "16");
-    EXPECT_EQ(Text(calc, 1029), "Stereo");
-    EXPECT_EQ(Text(calc, 1030), "44100");
-    EXPECT_EQ(Text(calc, 1031), "705600"); // 44100 x 4 x 16 / 8 x 2
+    EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "705600");
+    EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BITS), "16");
+    EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_CHANNELS), "Stereo");
+    EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_RATE), "44100");
+    EXPECT_EQ(Text(calc, IDC_CALC_BARS), "2");
+    EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "120");
+    EXPECT_EQ(Text(calc, IDC_CALC_WAV_SECONDS), "4");
+    EXPECT_EQ(Text(calc, IDC_CALC_WAV_BITS), "16");
+    EXPECT_EQ(Text(calc, IDC_CALC_WAV_CHANNELS), "Stereo");
+    EXPECT_EQ(Text(calc, IDC_CALC_WAV_RATE), "44100");
+    EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "705600"); // 44100 x 4 x 16 / 8 x 2
 }
 
 // Anywhere on the window: its background, an edit field (which would otherwise take the path
@@ -126,10 +127,10 @@ TEST_P(SampleDropTest, FillsBothCalculatorsAndShowsTheTempo) {
     RunCalc([&](QDialog* calc) {
         QWidget* over = GetParam().over == 0 ? calc : Control(calc, GetParam().over);
         ASSERT_NE(over, nullptr);
-        const QString before = Text(calc, 1000);
+        const QString before = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
         EXPECT_TRUE(DropFiles(calc, over, {loop}));
         ExpectLoopShown(calc);
-        EXPECT_EQ(Text(calc, 1000), before) << "the path went into a field";
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), before) << "the path went into a field";
     });
     EXPECT_TRUE(Messages().empty());
     EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBpm, 120.0f);
@@ -138,9 +139,9 @@ TEST_P(SampleDropTest, FillsBothCalculatorsAndShowsTheTempo) {
 
 INSTANTIATE_TEST_SUITE_P(SampleFile, SampleDropTest,
                          ::testing::Values(DropCase{"Background", 0},
-                                           DropCase{"SourceBpmField", 1000},
-                                           DropCase{"BitsList", 1037},
-                                           DropCase{"TempoResult", 1040}),
+                                           DropCase{"SourceBpmField", IDC_CALC_PITCH_SOURCE_BPM},
+                                           DropCase{"BitsList", IDC_CALC_SAMPLE_BITS},
+                                           DropCase{"TempoResult", IDC_CALC_SAMPLE_BPM}),
                          RowName());
 
 TEST_F(SampleFileTest, OnlyTheFirstOfSeveralFilesIsLoaded) {
@@ -207,16 +208,16 @@ TEST_P(SampleFormatTest, IsFilledAsItsFormat) {
     const auto file = Sox(row.file, row.options, row.rate, row.frames);
     RunCalc([&](QDialog* calc) {
         EXPECT_TRUE(DropFiles(calc, calc, {file}));
-        EXPECT_EQ(Text(calc, 1036), row.bytes);
-        EXPECT_EQ(Text(calc, 1037), row.bits);
-        EXPECT_EQ(Text(calc, 1038), row.channels);
-        EXPECT_EQ(Text(calc, 1039), row.rateText);
-        EXPECT_EQ(Text(calc, 1028), row.seconds);
-        EXPECT_EQ(Text(calc, 1027), row.bits);
-        EXPECT_EQ(Text(calc, 1029), row.channels);
-        EXPECT_EQ(Text(calc, 1030), row.rateText);
-        EXPECT_EQ(Text(calc, 1041), row.bars);
-        EXPECT_EQ(Text(calc, 1040), row.tempo);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), row.bytes);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BITS), row.bits);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_CHANNELS), row.channels);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_RATE), row.rateText);
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SECONDS), row.seconds);
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_BITS), row.bits);
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_CHANNELS), row.channels);
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_RATE), row.rateText);
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), row.bars);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), row.tempo);
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -229,11 +230,11 @@ INSTANTIATE_TEST_SUITE_P(SampleFile, SampleFormatTest, ::testing::ValuesIn(kForm
 TEST_F(SampleFileTest, BarsStayWhenNoPowerOfTwoFits) {
     const auto beat = Sox("beat.wav", "-r 48000 -c 1 -b 16", 48000, 48000);
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1041, "3");
+        Type(calc, IDC_CALC_BARS, "3");
         EXPECT_TRUE(DropFiles(calc, calc, {beat}));
-        EXPECT_EQ(Text(calc, 1041), "3");
-        EXPECT_EQ(Text(calc, 1036), "96000"); // 48000 x 1 x 2
-        EXPECT_EQ(Text(calc, 1040), "720");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "3");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "96000"); // 48000 x 1 x 2
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "720");
     });
 }
 
@@ -269,12 +270,12 @@ TEST_P(SampleRefusalTest, ShowsTheReasonAndChangesNothing) {
         WriteBytes(file, Bytes(row.text));
     }
     RunCalc([&](QDialog* calc) {
-        Type(calc, 1036, "44100");
-        Choose(calc, 1037, "8");
-        Choose(calc, 1038, "Mono");
-        Choose(calc, 1039, "11025");
-        Type(calc, 1028, "2.5");
-        Type(calc, 1041, "4");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "44100");
+        Choose(calc, IDC_CALC_SAMPLE_BITS, "8");
+        Choose(calc, IDC_CALC_SAMPLE_CHANNELS, "Mono");
+        Choose(calc, IDC_CALC_SAMPLE_RATE, "11025");
+        Type(calc, IDC_CALC_WAV_SECONDS, "2.5");
+        Type(calc, IDC_CALC_BARS, "4");
         const auto before = Snapshot(calc);
         EXPECT_TRUE(DropFiles(calc, calc, {file}));
         EXPECT_EQ(Snapshot(calc), before);
@@ -404,7 +405,7 @@ TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
 // the template's height.
 TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
     RunCalc([&](QDialog* calc) {
-        for (const int id : {1030, 1039}) {
+        for (const int id : {IDC_CALC_WAV_RATE, IDC_CALC_SAMPLE_RATE}) {
             Choose(calc, id, "192000");
             EXPECT_EQ(Text(calc, id), "192000");
             auto* list = Control<QComboBox>(calc, id);
@@ -424,17 +425,17 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
             }
             list->hidePopup();
         }
-        for (const int id : {1027, 1037}) {
+        for (const int id : {IDC_CALC_WAV_BITS, IDC_CALC_SAMPLE_BITS}) {
             Choose(calc, id, "32");
             EXPECT_EQ(Text(calc, id), "32");
             Choose(calc, id, "24");
             EXPECT_EQ(Text(calc, id), "24");
         }
         // 2 s of 24-bit stereo at 192000 Hz: 192000 x 2 x 24 / 8 x 2 = 2304000 bytes.
-        Type(calc, 1028, "2");
-        Choose(calc, 1029, "Stereo");
+        Type(calc, IDC_CALC_WAV_SECONDS, "2");
+        Choose(calc, IDC_CALC_WAV_CHANNELS, "Stereo");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, 1031), "2.304e+006");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2.304e+006");
     });
 }
 
