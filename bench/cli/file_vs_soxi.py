@@ -28,7 +28,7 @@ def generate(folder, count):
         bits, channels, rate = formats[i % len(formats)]
         seconds = 0.5 + (i % 17) * 0.5
         path = os.path.join(folder, f"bench{i:04d}.wav")
-        subprocess.run(["sox", "-n", "-b", str(bits), "-c", str(channels), "-r", str(rate), path,
+        subprocess.run(["sox", "-V1", "-n", "-b", str(bits), "-c", str(channels), "-r", str(rate), path,
                         "synth", str(seconds), "sine", "440"], check=True)
         paths.append(path)
     return paths
