@@ -2,10 +2,12 @@
 
 #include "audio/ResultWire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -26,93 +28,129 @@ using Length = std::uint32_t;
 // Far more than any path or result; a longer length means the stream is out of step.
 constexpr Length kMaxMessage = 1u << 20;
 
+// Requests sent ahead of the answers taken: enough to keep the worker busy, and few enough (in
+// count and bytes) that they always fit in the socket's buffer, so that neither side can block
+// writing while the other does too.
+constexpr std::size_t kAheadCount = 32;
+constexpr std::size_t kAheadBytes = 32 * 1024;
+
 // The worker's descriptor of its end of the socket, once every other one is closed.
 constexpr int kWorkerSocket = 3;
 
-bool SendAll(int fd, const void* data, std::size_t size) {
-    const auto* at = static_cast<const std::byte*>(data);
-    while (size > 0) {
+// Adds one message to `out`: its length, then its bytes.
+void AppendMessage(std::vector<std::byte>& out, const void* data, std::size_t size) {
+    const Length length = static_cast<Length>(size);
+    const auto* lengthBytes = reinterpret_cast<const std::byte*>(&length);
+    out.insert(out.end(), lengthBytes, lengthBytes + sizeof length);
+    const auto* first = static_cast<const std::byte*>(data);
+    out.insert(out.end(), first, first + size);
+}
+
+bool SendAll(int fd, const std::vector<std::byte>& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
         // A worker or a parent that has gone gives an error here, never SIGPIPE.
-        const ssize_t n = ::send(fd, at, size, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             return false;
         }
-        at += n;
-        size -= static_cast<std::size_t>(n);
+        sent += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool SendMessage(int fd, const void* data, std::size_t size) {
-    const Length length = static_cast<Length>(size);
-    return SendAll(fd, &length, sizeof length) && SendAll(fd, data, size);
-}
-
 enum class Received { Whole, Closed, Late };
 
-// Reads exactly `size` bytes, waiting at most until `deadline` (none: as long as it takes).
-Received ReceiveAll(int fd, void* data, std::size_t size,
-                    std::optional<Clock::time_point> deadline) {
-    auto* at = static_cast<std::byte*>(data);
-    while (size > 0) {
-        if (deadline) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-            if (left <= 0) {
-                return Received::Late;
-            }
-            pollfd wait{fd, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, static_cast<int>(left));
-            if (ready < 0 && errno != EINTR) {
-                return Received::Closed;
-            }
-            if (ready <= 0) {
-                continue; // interrupted, or the time is up: the loop's check decides
-            }
-        }
-        const ssize_t n = ::recv(fd, at, size, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return Received::Closed;
-        }
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return Received::Whole;
-}
+// The messages coming in on a socket, read in large pieces: several answers that arrived together
+// cost one system call.
+class Inbox {
+public:
+    explicit Inbox(int fd) : m_fd(fd) {}
 
-Received ReceiveMessage(int fd, std::vector<std::byte>& message,
-                        std::optional<Clock::time_point> deadline) {
-    Length length = 0;
-    Received got = ReceiveAll(fd, &length, sizeof length, deadline);
-    if (got != Received::Whole) {
-        return got;
+    // The next message, waiting at most until `deadline` (none: as long as it takes).
+    Received Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline) {
+        Length length = 0;
+        while (true) {
+            const std::size_t held = m_bytes.size() - m_start;
+            if (held >= sizeof length) {
+                std::memcpy(&length, m_bytes.data() + m_start, sizeof length);
+                if (length > kMaxMessage) {
+                    return Received::Closed;
+                }
+                if (held - sizeof length >= length) {
+                    const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(m_start);
+                    message.assign(first + sizeof length, first + sizeof length + length);
+                    m_start += sizeof length + length;
+                    return Received::Whole;
+                }
+            }
+            const Received more = Fill(deadline);
+            if (more != Received::Whole) {
+                return more;
+            }
+        }
     }
-    if (length > kMaxMessage) {
-        return Received::Closed;
+
+private:
+    Received Fill(std::optional<Clock::time_point> deadline) {
+        if (m_start > 0) {
+            m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_start));
+            m_start = 0;
+        }
+        while (true) {
+            if (deadline) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+                if (left <= 0) {
+                    return Received::Late;
+                }
+                pollfd wait{m_fd, POLLIN, 0};
+                const int ready = ::poll(&wait, 1, static_cast<int>(left));
+                if (ready < 0 && errno != EINTR) {
+                    return Received::Closed;
+                }
+                if (ready <= 0) {
+                    continue; // interrupted, or the time is up: the check above decides
+                }
+            }
+            const std::size_t held = m_bytes.size();
+            m_bytes.resize(held + kPiece);
+            const ssize_t n = ::recv(m_fd, m_bytes.data() + held, kPiece, 0);
+            m_bytes.resize(held + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            return n > 0 ? Received::Whole : Received::Closed;
+        }
     }
-    message.resize(length);
-    return ReceiveAll(fd, message.data(), length, deadline);
-}
+
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    int m_fd;
+    std::vector<std::byte> m_bytes;
+    std::size_t m_start = 0; // where the next message starts in m_bytes
+};
 
 // The worker: answers requests until its socket closes. It runs in a child of a process that may
 // have other threads (the window's toolkit has several), of which only the forking one lives on
 // here, with whatever locks the others held. So it does nothing but read headers with libsndfile
 // and write answers, and leaves with _exit, running none of the parent's exit handlers.
 [[noreturn]] void Serve(int fd) {
+    Inbox inbox(fd);
     std::vector<std::byte> request;
-    for (;;) {
-        if (ReceiveMessage(fd, request, std::nullopt) != Received::Whole) {
+    std::vector<std::byte> message;
+    while (true) {
+        if (inbox.Next(request, std::nullopt) != Received::Whole) {
             ::_exit(0);
         }
         const std::string path(reinterpret_cast<const char*>(request.data()), request.size());
         const std::vector<std::byte> answer = EncodeResult(ReadSampleFile(path));
-        if (!SendMessage(fd, answer.data(), answer.size())) {
+        message.clear();
+        AppendMessage(message, answer.data(), answer.size());
+        if (!SendAll(fd, message)) {
             ::_exit(0);
         }
     }
@@ -200,47 +238,95 @@ void HeaderReader::Stop(bool kill) {
     m_worker = -1;
 }
 
-bool HeaderReader::Ask(const std::string& path, SampleFileResult& result, bool& timedOut) {
-    timedOut = false;
-    if (!SendMessage(m_socket, path.data(), path.size())) {
-        return false;
-    }
-    std::vector<std::byte> answer;
-    const Received got = ReceiveMessage(m_socket, answer, Clock::now() + m_limit);
-    if (got != Received::Whole) {
-        timedOut = got == Received::Late;
-        return false;
-    }
-    std::optional<SampleFileResult> decoded = DecodeResult(answer);
-    if (!decoded) {
-        return false;
-    }
-    result = std::move(*decoded);
-    return true;
+SampleFileResult HeaderReader::Read(const std::string& path) {
+    SampleFileResult read;
+    ReadEach(std::span(&path, 1),
+             [&read](std::size_t, SampleFileResult result) { read = std::move(result); });
+    return read;
 }
 
-SampleFileResult HeaderReader::Read(const std::string& path) {
-    if (path.size() > kMaxMessage) {
-        return Failure(path, "its name is too long");
-    }
-    // A worker that died since the last request (killed from outside, say) is found out when the
+void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done) {
+    std::size_t answered = 0;      // paths[answered] is the one whose answer comes next
+    std::size_t sent = 0;          // the paths before this one have gone to the worker
+    std::deque<std::size_t> ahead; // the size of each request sent and not answered yet
+    std::size_t aheadBytes = 0;
+    // A worker that died since the last request (killed from outside, say) is found out when a
     // request cannot be sent or gets no answer; a fresh one then gets the request once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_worker < 0 && !Start()) {
-            return Failure(path,
-                           "its header could not be read: no reader process could be started");
+    bool retried = false;
+    std::optional<Inbox> inbox;
+    std::vector<std::byte> batch;
+    std::vector<std::byte> answer;
+
+    const auto give = [&](SampleFileResult result) {
+        if (sent > answered) {
+            aheadBytes -= ahead.front();
+            ahead.pop_front();
         }
-        SampleFileResult result;
-        bool timedOut = false;
-        if (Ask(path, result, timedOut)) {
-            return result;
+        done(answered, std::move(result));
+        ++answered;
+        sent = std::max(sent, answered);
+        retried = false;
+    };
+    const auto mayGoAhead = [&](const std::string& path) {
+        return path.size() <= kMaxMessage &&
+               (sent == answered ||
+                (ahead.size() < kAheadCount && aheadBytes + path.size() <= kAheadBytes));
+    };
+
+    while (answered < paths.size()) {
+        const std::string& path = paths[answered];
+        if (path.size() > kMaxMessage) {
+            give(Failure(path, "its name is too long")); // never sent: nothing was sent after it
+            continue;
         }
+        if (m_worker < 0) {
+            if (!Start()) {
+                give(Failure(path, "its header could not be read: no reader process could be "
+                                   "started"));
+                continue;
+            }
+        }
+        if (!inbox) {
+            inbox.emplace(m_socket); // every answer of an earlier call was taken: nothing is lost
+        }
+        // Topped up in batches, once half of what went ahead is answered: one write and one
+        // wake-up of the worker for many requests.
+        bool sending = true;
+        if (sent == answered || ahead.size() <= kAheadCount / 2) {
+            batch.clear();
+            while (sent < paths.size() && mayGoAhead(paths[sent])) {
+                AppendMessage(batch, paths[sent].data(), paths[sent].size());
+                ahead.push_back(paths[sent].size());
+                aheadBytes += paths[sent].size();
+                ++sent;
+            }
+            sending = SendAll(m_socket, batch);
+        }
+        Received got = Received::Closed;
+        if (sending) {
+            got = inbox->Next(answer, Clock::now() + m_limit);
+            if (got == Received::Whole) {
+                if (std::optional<SampleFileResult> decoded = DecodeResult(answer)) {
+                    give(std::move(*decoded));
+                    continue;
+                }
+                got = Received::Closed; // out of step: as good as gone
+            }
+        }
+        // The worker is stuck on this path, or gone: everything not answered goes to a new one.
         Stop(true);
-        if (timedOut) {
-            return Failure(path, "its header could not be read in time; the file is likely broken");
+        inbox.reset();
+        sent = answered;
+        ahead.clear();
+        aheadBytes = 0;
+        if (got == Received::Late) {
+            give(Failure(path, "its header could not be read in time; the file is likely broken"));
+        } else if (retried) {
+            give(Failure(path, "reading its header stopped the reader; the file is likely broken"));
+        } else {
+            retried = true;
         }
     }
-    return Failure(path, "reading its header stopped the reader; the file is likely broken");
 }
 
 } // namespace tq::audio

@@ -6,16 +6,21 @@
 // broken, and the next request gets a fresh worker. A worker that crashes on a file is replaced
 // the same way.
 //
-//   tq::audio::HeaderReader reader;          // the worker starts with the first Read
+//   tq::audio::HeaderReader reader;          // the worker starts with the first read
 //   const SampleFileResult read = reader.Read("loop.wav");
 //
 // One reader serves any number of files with one worker, which lives until the reader goes.
-// POSIX only; not for use from two threads at once.
+// ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
+// on the results before them; a run over a folder then costs about what reading it in the
+// caller's own process would. POSIX only; not for use from two threads at once.
 #pragma once
 
 #include "audio/SampleFacts.h"
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 
 #include <sys/types.h>
@@ -36,15 +41,17 @@ public:
     // died, or could not be started.
     SampleFileResult Read(const std::string& path);
 
+    // Read for each path, in order: `done` gets each path's index and result as it comes. Each
+    // header has at least the whole limit, counted from when the answer before it was taken.
+    using Done = std::function<void(std::size_t index, SampleFileResult result)>;
+    void ReadEach(std::span<const std::string> paths, const Done& done);
+
     // The worker's process id; -1 when none runs.
     pid_t Worker() const { return m_worker; }
 
 private:
     bool Start();
     void Stop(bool kill);
-    // One request and its answer; false when the worker gave none (died or could not be sent
-    // to), with timedOut set when it was still at work when the limit passed.
-    bool Ask(const std::string& path, SampleFileResult& result, bool& timedOut);
 
     std::chrono::milliseconds m_limit;
     int m_socket = -1;

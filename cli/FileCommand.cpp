@@ -104,11 +104,11 @@ int RunFiles(const Output& output, const FileArgs& args) {
         json->BeginArray();
     }
     bool first = true;
-    // One worker process reads every header of the run; a header that never finishes costs
-    // that file, not the run.
+    // One worker process reads every header of the run, a few files ahead of the output; a
+    // header that never finishes costs that file, not the run.
     audio::HeaderReader reader;
-    for (const std::string& path : args.files) {
-        const audio::SampleFileResult read = reader.Read(path);
+    reader.ReadEach(args.files, [&](std::size_t index, const audio::SampleFileResult& read) {
+        const std::string& path = args.files[index];
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
         if (read) {
@@ -133,7 +133,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
             WriteEntriesText(output.out, entries, "  ");
             first = false;
         }
-    }
+    });
     if (json) {
         json->EndArray();
     }

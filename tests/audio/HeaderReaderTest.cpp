@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -91,6 +94,37 @@ TEST_F(HeaderReaderTest, OneWorkerServesManyFiles) {
         ExpectGood(reader.Read(m_good.string()));
     }
     EXPECT_EQ(reader.Worker(), worker);
+}
+
+// Many paths with requests sent ahead: the answers come in order, each to its path, and the
+// requests sent after the stuck one go again to the next worker.
+TEST_F(HeaderReaderTest, ReadEachAnswersInOrderAroundAStuckHeader) {
+    constexpr std::size_t kCount = 100;
+    constexpr std::size_t kStuckAt = 60;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        paths.push_back(i == kStuckAt ? m_stuck.string()
+                                      : (i % 2 == 0 ? m_good : m_other).string());
+    }
+    HeaderReader reader(kLimit);
+    std::vector<std::size_t> order;
+    reader.ReadEach(paths, [&](std::size_t index, SampleFileResult read) {
+        order.push_back(index);
+        SCOPED_TRACE(index);
+        if (index == kStuckAt) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(read.error, m_stuck.string() + ": its header could not be read in time; "
+                                                     "the file is likely broken");
+        } else if (index % 2 == 0) {
+            ExpectGood(read);
+        } else {
+            ASSERT_TRUE(read) << read.error;
+            EXPECT_EQ(read.facts->pcmBytes, 144000);
+        }
+    });
+    std::vector<std::size_t> expected(kCount);
+    std::iota(expected.begin(), expected.end(), std::size_t{0});
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(HeaderReaderTest, WorkerKilledFromOutsideIsReplaced) {
