@@ -34,6 +34,10 @@ constexpr Length kMaxMessage = 1u << 20;
 constexpr std::size_t kAheadCount = 32;
 constexpr std::size_t kAheadBytes = 32 * 1024;
 
+// The most answers the worker holds back, and for how long at most (see Serve).
+constexpr std::size_t kHeldCount = kAheadCount / 2;
+constexpr std::chrono::milliseconds kHeldTime{5};
+
 // The worker's descriptor of its end of the socket, once every other one is closed.
 constexpr int kWorkerSocket = 3;
 
@@ -69,6 +73,17 @@ enum class Received { Whole, Closed, Late };
 class Inbox {
 public:
     explicit Inbox(int fd) : m_fd(fd) {}
+
+    // Whether a whole message is here already, so Next would not wait.
+    bool Holds() const {
+        const std::size_t held = m_bytes.size() - m_start;
+        Length length = 0;
+        if (held < sizeof length) {
+            return false;
+        }
+        std::memcpy(&length, m_bytes.data() + m_start, sizeof length);
+        return held - sizeof length >= length;
+    }
 
     // The next message, waiting at most until `deadline` (none: as long as it takes).
     Received Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline) {
@@ -138,20 +153,38 @@ private:
 // have other threads (the window's toolkit has several), of which only the forking one lives on
 // here, with whatever locks the others held. So it does nothing but read headers with libsndfile
 // and write answers, and leaves with _exit, running none of the parent's exit handlers.
+//
+// Answers to requests that came together go back together, in one write, so that a batch costs
+// the parent one wake-up: they are held until no request is left waiting, kHeldCount answers are
+// held, or the first one held is kHeldTime old.
 [[noreturn]] void Serve(int fd) {
     Inbox inbox(fd);
     std::vector<std::byte> request;
-    std::vector<std::byte> message;
+    std::vector<std::byte> held;
+    std::size_t heldCount = 0;
+    Clock::time_point firstHeld;
+    const auto flush = [&] {
+        if (!SendAll(fd, held)) {
+            ::_exit(0);
+        }
+        held.clear();
+        heldCount = 0;
+    };
     while (true) {
+        if (heldCount > 0 && !inbox.Holds()) {
+            flush();
+        }
         if (inbox.Next(request, std::nullopt) != Received::Whole) {
             ::_exit(0);
         }
         const std::string path(reinterpret_cast<const char*>(request.data()), request.size());
         const std::vector<std::byte> answer = EncodeResult(ReadSampleFile(path));
-        message.clear();
-        AppendMessage(message, answer.data(), answer.size());
-        if (!SendAll(fd, message)) {
-            ::_exit(0);
+        if (heldCount++ == 0) {
+            firstHeld = Clock::now();
+        }
+        AppendMessage(held, answer.data(), answer.size());
+        if (heldCount >= kHeldCount || Clock::now() - firstHeld >= kHeldTime) {
+            flush();
         }
     }
 }
@@ -253,6 +286,9 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
     // A worker that died since the last request (killed from outside, say) is found out when a
     // request cannot be sent or gets no answer; a fresh one then gets the request once more.
     bool retried = false;
+    // After a worker got stuck or died with several requests out, it is not known which path did
+    // it (the answers before it may have been held back): those paths go again one at a time.
+    std::size_t carefulUntil = 0;
     std::optional<Inbox> inbox;
     std::vector<std::byte> batch;
     std::vector<std::byte> answer;
@@ -269,8 +305,8 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
     };
     const auto mayGoAhead = [&](const std::string& path) {
         return path.size() <= kMaxMessage &&
-               (sent == answered ||
-                (ahead.size() < kAheadCount && aheadBytes + path.size() <= kAheadBytes));
+               (sent == answered || (answered >= carefulUntil && ahead.size() < kAheadCount &&
+                                     aheadBytes + path.size() <= kAheadBytes));
     };
 
     while (answered < paths.size()) {
@@ -313,13 +349,16 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
                 got = Received::Closed; // out of step: as good as gone
             }
         }
-        // The worker is stuck on this path, or gone: everything not answered goes to a new one.
+        // The worker is stuck or gone: everything not answered goes to a new one.
+        const std::size_t lastSent = sent;
         Stop(true);
         inbox.reset();
         sent = answered;
         ahead.clear();
         aheadBytes = 0;
-        if (got == Received::Late) {
+        if (lastSent > answered + 1) {
+            carefulUntil = lastSent;
+        } else if (got == Received::Late) {
             give(Failure(path, "its header could not be read in time; the file is likely broken"));
         } else if (retried) {
             give(Failure(path, "reading its header stopped the reader; the file is likely broken"));

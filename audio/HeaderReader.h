@@ -42,7 +42,9 @@ public:
     SampleFileResult Read(const std::string& path);
 
     // Read for each path, in order: `done` gets each path's index and result as it comes. Each
-    // header has at least the whole limit, counted from when the answer before it was taken.
+    // header has at least the whole limit, counted from when the answer before it was taken; a
+    // stuck one among several sent ahead is found by asking again one at a time, so it may cost
+    // twice the limit.
     using Done = std::function<void(std::size_t index, SampleFileResult result)>;
     void ReadEach(std::span<const std::string> paths, const Done& done);
 
