@@ -20,7 +20,8 @@ BufferedFile& Self(void* user) {
 } // namespace
 
 std::unique_ptr<BufferedFile> BufferedFile::Open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without a writer, opening a pipe would wait for one; a regular file reads as ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return nullptr;
     }

@@ -16,6 +16,7 @@ namespace tq::audio {
 class BufferedFile {
 public:
     // Opens a regular file for reading; none when it cannot be opened or is not a regular file.
+    // Never waits, whatever `path` names (a pipe, a device).
     static std::unique_ptr<BufferedFile> Open(const std::string& path);
 
     ~BufferedFile();

@@ -171,13 +171,25 @@ std::optional<std::int64_t> PcmBytesAt(const SampleFacts& facts, std::int32_t bi
 }
 
 SampleFileResult ReadSampleFile(const std::string& path) {
-    // A folder, a pipe or a device is no sound file; a pipe would also block the opening.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return Failure(path, std::filesystem::is_directory(status) ? "it is a folder"
-                                                                   : "it is not a regular file");
+    if (std::unique_ptr<BufferedFile> source = BufferedFile::Open(path)) {
+        OpenedSndfile opened = OpenSndfile(std::move(source));
+        if (opened.handle) {
+            return Facts(opened, path);
+        }
+    } else {
+        // A folder, a pipe or a device is no sound file; a pipe would also block the opening by
+        // path below.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!error && std::filesystem::exists(status) &&
+            !std::filesystem::is_regular_file(status)) {
+            return Failure(path, std::filesystem::is_directory(status)
+                                     ? "it is a folder"
+                                     : "it is not a regular file");
+        }
     }
+    // Refused through the buffer, or not opened at all: libsndfile's own opening gives its
+    // reason, and may still take the file by its name's extension.
     OpenedSndfile opened = OpenSndfile(path);
     return Facts(opened, path);
 }

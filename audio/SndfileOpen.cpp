@@ -81,19 +81,16 @@ OpenedSndfile Finish(SNDFILE* file, const SF_INFO& info) {
 
 } // namespace
 
+OpenedSndfile OpenSndfile(std::unique_ptr<BufferedFile> source) {
+    SF_VIRTUAL_IO io = BufferedFile::Callbacks();
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
+    OpenedSndfile opened = Finish(file, info);
+    opened.source = std::move(source); // after the handle that reads through it, when there is one
+    return opened;
+}
+
 OpenedSndfile OpenSndfile(const std::string& path) {
-    // Through a buffer. When that fails, the opening by path gives libsndfile's own reason, and
-    // libsndfile then also goes by the file name's extension for contents it cannot tell apart.
-    if (std::unique_ptr<BufferedFile> source = BufferedFile::Open(path)) {
-        SF_VIRTUAL_IO io = BufferedFile::Callbacks();
-        SF_INFO info{};
-        SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
-        if (file != nullptr) {
-            OpenedSndfile opened = Finish(file, info);
-            opened.source = std::move(source);
-            return opened;
-        }
-    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     return Finish(file, info);

@@ -35,6 +35,13 @@ struct OpenedSndfile {
 
 // libsndfile keeps the reason and the notes of a failed opening in one place for the whole
 // process, so openings must not run on two threads at once.
+
+// Through the file's buffer: the usual way, one read for a header.
+OpenedSndfile OpenSndfile(std::unique_ptr<BufferedFile> source);
+
+// By path, as libsndfile opens files itself: it then also goes by the file name's extension for
+// contents it cannot tell apart, and gives its own reason when the file cannot be opened. It
+// blocks on a pipe without a writer, so `path` must not name one.
 OpenedSndfile OpenSndfile(const std::string& path);
 
 // `source` must outlive the handle: libsndfile reads through it until sf_close.

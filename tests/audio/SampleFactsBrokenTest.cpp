@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,6 +112,10 @@ TEST(SampleFacts, MissingFileAndFolder) {
     const std::string inner = folder.File("loops.wav").string();
     std::filesystem::create_directory(inner);
     ExpectRefused(ReadSampleFile(inner), inner, "it is a folder");
+    // A pipe with no writer: opening it to read would wait for one.
+    const std::string pipe = folder.File("pipe.wav").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ExpectRefused(ReadSampleFile(pipe), pipe, "it is not a regular file");
 }
 
 } // namespace
