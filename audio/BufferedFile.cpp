@@ -19,6 +19,28 @@ BufferedFile& Self(void* user) {
 
 } // namespace
 
+sf_count_t SeekTarget(sf_count_t position, sf_count_t length, sf_count_t offset, int whence) {
+    sf_count_t base = 0;
+    switch (whence) {
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = position;
+        break;
+    case SEEK_END:
+        base = length;
+        break;
+    default:
+        return -1;
+    }
+    sf_count_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+        return -1;
+    }
+    return target;
+}
+
 std::unique_ptr<BufferedFile> BufferedFile::Open(const std::string& path) {
     // Without a writer, opening a pipe would wait for one; a regular file reads as ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -82,27 +104,11 @@ sf_count_t BufferedFile::Read(std::byte* destination, sf_count_t count) {
     return done;
 }
 
-// Like a file: seeking past the end is allowed (reads there give nothing), before the start not.
 sf_count_t BufferedFile::Seek(sf_count_t offset, int whence) {
-    sf_count_t base = 0;
-    switch (whence) {
-    case SEEK_SET:
-        base = 0;
-        break;
-    case SEEK_CUR:
-        base = m_position;
-        break;
-    case SEEK_END:
-        base = m_length;
-        break;
-    default:
-        return -1;
+    const sf_count_t target = SeekTarget(m_position, m_length, offset, whence);
+    if (target >= 0) {
+        m_position = target;
     }
-    sf_count_t target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
-        return -1;
-    }
-    m_position = target;
     return target;
 }
 

@@ -13,6 +13,10 @@
 
 namespace tq::audio {
 
+// The position a seek of libsndfile's virtual I/O moves to, as in a file: past the end is
+// allowed (reads there give nothing), before the start not. -1 when it is refused.
+sf_count_t SeekTarget(sf_count_t position, sf_count_t length, sf_count_t offset, int whence);
+
 class BufferedFile {
 public:
     // Opens a regular file for reading; none when it cannot be opened or is not a regular file.

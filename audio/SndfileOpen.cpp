@@ -21,28 +21,12 @@ sf_count_t MemoryLength(void* user) {
     return Size(Source(user));
 }
 
-// Like a file: seeking past the end is allowed (reads there give nothing), before the start not.
 sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
     MemorySource& source = Source(user);
-    sf_count_t base = 0;
-    switch (whence) {
-    case SEEK_SET:
-        base = 0;
-        break;
-    case SEEK_CUR:
-        base = source.position;
-        break;
-    case SEEK_END:
-        base = Size(source);
-        break;
-    default:
-        return -1;
+    const sf_count_t target = SeekTarget(source.position, Size(source), offset, whence);
+    if (target >= 0) {
+        source.position = target;
     }
-    sf_count_t target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
-        return -1;
-    }
-    source.position = target;
     return target;
 }
 
