@@ -1,6 +1,7 @@
 #include "audio/HeaderReader.h"
 
 #include "audio/ResultWire.h"
+#include "audio/SndfileLibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -229,6 +230,9 @@ bool HeaderReader::Start() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return false;
     }
+    // libsndfile is loaded here, before the fork: the worker must not run the dynamic loader,
+    // whose lock another thread of the parent may hold at the moment of the fork.
+    LoadSndfile();
     const pid_t worker = ::fork();
     if (worker == 0) {
         CloseAllBut(ends[1]);

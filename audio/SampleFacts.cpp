@@ -46,7 +46,8 @@ std::optional<std::int32_t> BitsOf(int format) {
 std::string FormatName(int format) {
     SF_FORMAT_INFO info{};
     info.format = format;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr) {
+    if (LoadSndfile()->command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 &&
+        info.name != nullptr) {
         return info.name;
     }
     std::array<char, 24> text{};

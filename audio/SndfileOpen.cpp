@@ -49,16 +49,22 @@ sf_count_t MemoryTell(void* user) {
     return Source(user).position;
 }
 
-OpenedSndfile Finish(SNDFILE* file, const SF_INFO& info) {
+OpenedSndfile NotLoaded() {
+    OpenedSndfile opened;
+    opened.error = LoadFailure();
+    return opened;
+}
+
+OpenedSndfile Finish(const SndfileLibrary& sndfile, SNDFILE* file, const SF_INFO& info) {
     OpenedSndfile opened;
     opened.handle.reset(file);
     opened.info = info;
     if (file == nullptr) {
         // Without a handle libsndfile keeps the reason and the notes of the last failed opening.
-        opened.error = sf_strerror(nullptr);
+        opened.error = sndfile.strerror(nullptr);
     }
     std::array<char, 8192> log{};
-    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
+    sndfile.command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
     opened.log = log.data();
     return opened;
 }
@@ -66,26 +72,38 @@ OpenedSndfile Finish(SNDFILE* file, const SF_INFO& info) {
 } // namespace
 
 OpenedSndfile OpenSndfile(std::unique_ptr<BufferedFile> source) {
+    const SndfileLibrary* sndfile = LoadSndfile();
+    if (sndfile == nullptr) {
+        return NotLoaded();
+    }
     SF_VIRTUAL_IO io = BufferedFile::Callbacks();
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
-    OpenedSndfile opened = Finish(file, info);
+    SNDFILE* file = sndfile->openVirtual(&io, SFM_READ, &info, source.get());
+    OpenedSndfile opened = Finish(*sndfile, file, info);
     opened.source = std::move(source); // after the handle that reads through it, when there is one
     return opened;
 }
 
 OpenedSndfile OpenSndfile(const std::string& path) {
+    const SndfileLibrary* sndfile = LoadSndfile();
+    if (sndfile == nullptr) {
+        return NotLoaded();
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    return Finish(file, info);
+    SNDFILE* file = sndfile->open(path.c_str(), SFM_READ, &info);
+    return Finish(*sndfile, file, info);
 }
 
 OpenedSndfile OpenSndfile(MemorySource& source) {
+    const SndfileLibrary* sndfile = LoadSndfile();
+    if (sndfile == nullptr) {
+        return NotLoaded();
+    }
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     source.position = 0;
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
-    return Finish(file, info);
+    SNDFILE* file = sndfile->openVirtual(&io, SFM_READ, &info, &source);
+    return Finish(*sndfile, file, info);
 }
 
 } // namespace tq::audio

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/BufferedFile.h"
+#include "audio/SndfileLibrary.h"
 
 #include <sndfile.h>
 
@@ -13,7 +14,7 @@
 namespace tq::audio {
 
 struct SndfileClose {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { LoadSndfile()->close(file); } // loaded, as file is open
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileClose>;
 

@@ -1,5 +1,7 @@
 #include "audio/SoundFileTypes.h"
 
+#include "audio/SndfileLibrary.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -39,12 +41,16 @@ void AddOnce(std::vector<std::string>& list, std::string_view extension) {
 
 std::vector<std::string> SoundFileExtensions() {
     std::vector<std::string> extensions;
+    const SndfileLibrary* sndfile = LoadSndfile();
+    if (sndfile == nullptr) {
+        return extensions;
+    }
     int count = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+    sndfile->command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
     for (int i = 0; i < count; ++i) {
         SF_FORMAT_INFO info{};
         info.format = i;
-        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 ||
+        if (sndfile->command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 ||
             info.extension == nullptr || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) {
             continue;
         }

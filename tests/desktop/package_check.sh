@@ -50,8 +50,20 @@ dpkg-deb -x "$deb" "$work/root"
 for file in usr/bin/tq usr/bin/tq-calc usr/share/man/man1/tq.1.gz usr/share/man/man1/tq-calc.1.gz; do
   [ -e "$work/root/$file" ] || { echo "the package lacks $file"; exit 1; }
 done
+# libsndfile and its codecs load with the first sound file, not with every start of either program.
+for program in tq tq-calc; do
+  if readelf -d "$work/root/usr/bin/$program" | grep -q 'NEEDED.*libsndfile'; then
+    echo "$program links libsndfile"; exit 1
+  fi
+done
+echo "$depends" | grep -q 'libsndfile1' || { echo "no dependency on libsndfile1"; exit 1; }
 [ "$("$work/root/usr/bin/tq-calc" stretch 120 150)" = "New length  80 %" ] ||
   { echo "tq-calc from the package does not calculate"; exit 1; }
+# A 4-second 16-bit stereo loop at 44100 Hz: 705,600 bytes, 2 bars of 4/4 at 120 bpm, read through
+# the libsndfile the package depends on.
+sox -n -r 44100 -c 2 -b 16 "$work/loop.wav" trim 0 4
+"$work/root/usr/bin/tq-calc" file "$work/loop.wav" | grep -Eq '^  Tempo +120 +bpm$' ||
+  { echo "tq-calc from the package does not read a sound file"; exit 1; }
 # The picture must come from the tree: no data folder, current folder or PATH entry holds one.
 mkdir "$work/empty"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/empty"
