@@ -50,7 +50,7 @@ private:
     void LoadSampleFile(const std::string& path);
 
     CalculatorValues m_values;
-    CSpinButtonCtrl m_spin; // up-down 1042, attached by the first exchange of the run
+    CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run
     CToolTipCtrl m_toolTip;
     const IconResource& m_hIcon;
     bool m_bSplashShown = false; // the first-run splash opens at most once per run

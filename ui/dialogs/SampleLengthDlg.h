@@ -28,7 +28,7 @@ private:
     void SetLabels(); // the captions above the two fields, by m_bUseSamples
 
     SamplePositions m_values;
-    CButton m_useSamples; // check box 1047, attached by the first exchange of each run
+    CButton m_useSamples; // IDC_SAMPLE_USE_SAMPLES, attached by the first exchange of each run
 };
 
 } // namespace tq

@@ -54,8 +54,9 @@ TEST_F(CalcWindowTest, HiDpiBorderedControlsDrawnAtTheirScaledRectangles) {
         ASSERT_EQ(picture.width(), std::lround(calc->width() * scale));
         int checked = 0;
         for (const ControlTemplate& c : kCalcTemplate.controls) {
-            const bool bordered = c.kind == ControlKind::Edit && (c.style & cs::Border) != 0 &&
-                                  c.id != 1041; // the up-down control stands at its right edge
+            const bool bordered =
+                c.kind == ControlKind::Edit && (c.style & cs::Border) != 0 &&
+                c.id != IDC_CALC_BARS; // the up-down control stands at its right edge
             const bool button =
                 c.kind == ControlKind::PushButton || c.kind == ControlKind::DefPushButton;
             if (!bordered && !button) {

@@ -84,42 +84,52 @@ struct FloatField {
 const std::vector<FloatField>& CalcFloatFields() {
     using V = const CalculatorValues&;
     static const std::vector<FloatField> fields = {
-        {1000, [](V v) { return v.m_fPitchSourceBpm; }},
-        {1001, [](V v) { return v.m_fPitchTargetBpm; }},
-        {1002, [](V v) { return v.m_fPitchCents; }},
-        {1006, [](V v) { return v.m_fBarSeconds; }},
-        {1004, [](V v) { return v.m_fBarBpm; }},
-        {1013, [](V v) { return v.m_fBarLength; }},
-        {1014, [](V v) { return v.m_fBarLengthBpm; }},
-        {1016, [](V v) { return v.m_fStretchSourceBpm; }},
-        {1017, [](V v) { return v.m_fStretchTargetBpm; }},
-        {1018, [](V v) { return v.m_fStretchPercent; }},
-        {1010, [](V v) { return v.m_fDelayBpm; }},
-        {1011, [](V v) { return v.m_fDelay[0]; }},
-        {1012, [](V v) { return v.m_fDelay[1]; }},
-        {1019, [](V v) { return v.m_fDelay[2]; }},
-        {1020, [](V v) { return v.m_fDelay[3]; }},
-        {1021, [](V v) { return v.m_fDelay[4]; }},
-        {1022, [](V v) { return v.m_fDelay[5]; }},
-        {1023, [](V v) { return v.m_fDelay[6]; }},
-        {1024, [](V v) { return v.m_fDelay[7]; }},
-        {1025, [](V v) { return v.m_fDelay[8]; }},
-        {1026, [](V v) { return v.m_fDelay[9]; }},
-        {1028, [](V v) { return v.m_fWavSeconds; }},
-        {1031, [](V v) { return v.m_fWavSize; }},
-        {1034, [](V v) { return v.m_fLfoBpm; }},
-        {1035, [](V v) { return v.m_fLfoHz; }},
-        {1036, [](V v) { return v.m_fSampleBytes; }},
-        {1041, [](V v) { return v.m_fBars; }},
-        {1040, [](V v) { return v.m_fSampleBpm; }},
-        {1047, [](V v) { return v.m_fLfoRate; }},
+        {IDC_CALC_PITCH_SOURCE_BPM, [](V v) { return v.m_fPitchSourceBpm; }},
+        {IDC_CALC_PITCH_TARGET_BPM, [](V v) { return v.m_fPitchTargetBpm; }},
+        {IDC_CALC_PITCH_CENTS, [](V v) { return v.m_fPitchCents; }},
+        {IDC_CALC_BAR_SECONDS, [](V v) { return v.m_fBarSeconds; }},
+        {IDC_CALC_BAR_BPM, [](V v) { return v.m_fBarBpm; }},
+        {IDC_CALC_BAR_LENGTH, [](V v) { return v.m_fBarLength; }},
+        {IDC_CALC_BAR_LENGTH_BPM, [](V v) { return v.m_fBarLengthBpm; }},
+        {IDC_CALC_STRETCH_SOURCE_BPM, [](V v) { return v.m_fStretchSourceBpm; }},
+        {IDC_CALC_STRETCH_TARGET_BPM, [](V v) { return v.m_fStretchTargetBpm; }},
+        {IDC_CALC_STRETCH_PERCENT, [](V v) { return v.m_fStretchPercent; }},
+        {IDC_CALC_DELAY_BPM, [](V v) { return v.m_fDelayBpm; }},
+        {IDC_CALC_DELAY_4TH, [](V v) { return v.m_fDelay[0]; }},
+        {IDC_CALC_DELAY_4T, [](V v) { return v.m_fDelay[1]; }},
+        {IDC_CALC_DELAY_8TH, [](V v) { return v.m_fDelay[2]; }},
+        {IDC_CALC_DELAY_8T, [](V v) { return v.m_fDelay[3]; }},
+        {IDC_CALC_DELAY_16TH, [](V v) { return v.m_fDelay[4]; }},
+        {IDC_CALC_DELAY_16T, [](V v) { return v.m_fDelay[5]; }},
+        {IDC_CALC_DELAY_32TH, [](V v) { return v.m_fDelay[6]; }},
+        {IDC_CALC_DELAY_32T, [](V v) { return v.m_fDelay[7]; }},
+        {IDC_CALC_DELAY_64TH, [](V v) { return v.m_fDelay[8]; }},
+        {IDC_CALC_DELAY_64T, [](V v) { return v.m_fDelay[9]; }},
+        {IDC_CALC_WAV_SECONDS, [](V v) { return v.m_fWavSeconds; }},
+        {IDC_CALC_WAV_SIZE, [](V v) { return v.m_fWavSize; }},
+        {IDC_CALC_LFO_BPM, [](V v) { return v.m_fLfoBpm; }},
+        {IDC_CALC_LFO_HZ, [](V v) { return v.m_fLfoHz; }},
+        {IDC_CALC_SAMPLE_BYTES, [](V v) { return v.m_fSampleBytes; }},
+        {IDC_CALC_BARS, [](V v) { return v.m_fBars; }},
+        {IDC_CALC_SAMPLE_BPM, [](V v) { return v.m_fSampleBpm; }},
+        {IDC_CALC_LFO_RATE, [](V v) { return v.m_fLfoRate; }},
     };
     return fields;
 }
 
 // The calculator's input fields: plain float fields, and the number of bars with its range
 // check of 1 to 100. None scrolls, so none takes text wider than itself.
-constexpr int kCalcInputs[] = {1000, 1001, 1004, 1016, 1017, 1013, 1010, 1028, 1034, 1036, 1041};
+constexpr int kCalcInputs[] = {IDC_CALC_PITCH_SOURCE_BPM,
+                               IDC_CALC_PITCH_TARGET_BPM,
+                               IDC_CALC_BAR_BPM,
+                               IDC_CALC_STRETCH_SOURCE_BPM,
+                               IDC_CALC_STRETCH_TARGET_BPM,
+                               IDC_CALC_BAR_LENGTH,
+                               IDC_CALC_DELAY_BPM,
+                               IDC_CALC_WAV_SECONDS,
+                               IDC_CALC_LFO_BPM,
+                               IDC_CALC_SAMPLE_BYTES,
+                               IDC_CALC_BARS};
 
 class HostileTextTest : public CalcWindowTest {
 protected:
@@ -149,7 +159,7 @@ std::vector<QString> CalcSaveMessages(int id, Reads reads) {
     if (reads == Reads::Rejected) {
         return {kMsgNumber};
     }
-    if (id == 1041) {
+    if (id == IDC_CALC_BARS) {
         return {kMsgBars};
     }
     return {};
@@ -189,19 +199,19 @@ TEST_F(HostileTextTest, CalculatorInputsWithCalcClearAndBothXButtons) {
                 // "X" of the sample length: a save, then the dialog, closed with Escape.
                 WhenOpen(kSampleLengthTemplateId,
                          [](QDialog* dialog) { PressKeyIn(dialog, Qt::Key_Escape); });
-                Click(calc, 1043);
+                Click(calc, IDC_CALC_SAMPLE_LENGTH);
                 EXPECT_EQ(NewMessages(), expected) << "sample length X";
 
                 // "X" of the pitch modification: a save, then the dialog.
                 Paste(calc, id, hostile.bytes);
                 WhenOpen(kPitchModTemplateId,
                          [](QDialog* dialog) { PressKeyIn(dialog, Qt::Key_Escape); });
-                Click(calc, 1044);
+                Click(calc, IDC_CALC_PITCH_MOD);
                 EXPECT_EQ(NewMessages(), expected) << "pitch modification X";
 
                 // Calc: a save, the pass and a load; every number is shown by the number text.
                 Paste(calc, id, hostile.bytes);
-                Click(calc, 1003);
+                Click(calc, IDC_CALC_CALC);
                 EXPECT_EQ(NewMessages(), expected) << "Calc";
                 ExpectNumberTextEverywhere(calc);
                 if (!tooWide && reads != Reads::Rejected) {
@@ -210,10 +220,10 @@ TEST_F(HostileTextTest, CalculatorInputsWithCalcClearAndBothXButtons) {
 
                 // Clear reads nothing and shows the opening values again.
                 Paste(calc, id, hostile.bytes);
-                Click(calc, 1009);
+                Click(calc, IDC_CALC_CLEAR);
                 EXPECT_TRUE(NewMessages().empty()) << "Clear";
                 ExpectNumberTextEverywhere(calc);
-                EXPECT_EQ(Text(calc, id), id == 1041 ? "1" : "0");
+                EXPECT_EQ(Text(calc, id), id == IDC_CALC_BARS ? "1" : "0");
             }
         }
     });
@@ -223,7 +233,7 @@ TEST_F(HostileTextTest, CalculatorInputsWithCalcClearAndBothXButtons) {
 // 31 characters (1e30) become a position. The others are refused whole at the paste.
 TEST_F(HostileTextTest, SampleLengthFields) {
     RunCalc([&](QDialog* calc) {
-        for (const int id : {1044, 1045}) {
+        for (const int id : {IDC_SAMPLE_START, IDC_SAMPLE_END}) {
             for (const HostileText& hostile : kHostile) {
                 SCOPED_TRACE(testing::Message() << "control " << id << ", " << hostile.name);
                 const bool digits = !HasNonDigit(PastedText(hostile.bytes));
@@ -233,17 +243,18 @@ TEST_F(HostileTextTest, SampleLengthFields) {
                     EXPECT_EQ(Text(dialog, id), digits ? PastedText(hostile.bytes) : before);
                     PressKeyIn(dialog, Qt::Key_Return); // OK: a save that succeeds
                 });
-                Click(calc, 1043);
+                Click(calc, IDC_CALC_SAMPLE_LENGTH);
                 EXPECT_TRUE(NewMessages().empty());
                 // The length is end - start, 0 when negative: 1e30 as the end shows as the
                 // sample's bytes, as the start it gives 0.
-                const bool end = id == 1045;
-                EXPECT_EQ(Text(calc, 1036).toStdString(), digits && end ? "1e+030" : "0");
+                const bool end = id == IDC_SAMPLE_END;
+                EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES).toStdString(),
+                          digits && end ? "1e+030" : "0");
 
-                Click(calc, 1003);
+                Click(calc, IDC_CALC_CALC);
                 EXPECT_TRUE(NewMessages().empty()) << "Calc";
                 ExpectNumberTextEverywhere(calc);
-                Click(calc, 1009);
+                Click(calc, IDC_CALC_CLEAR);
                 EXPECT_TRUE(NewMessages().empty()) << "Clear";
                 ExpectNumberTextEverywhere(calc);
             }
@@ -256,7 +267,7 @@ TEST_F(HostileTextTest, SampleLengthFields) {
 // text of digits saturates at 2147483647.
 TEST_F(HostileTextTest, PitchModificationFields) {
     RunCalc([&](QDialog* calc) {
-        for (const int id : {1047, 1002}) {
+        for (const int id : {IDC_PITCH_SEMITONES, IDC_PITCH_CENTS}) {
             for (const HostileText& hostile : kHostile) {
                 SCOPED_TRACE(testing::Message() << "control " << id << ", " << hostile.name);
                 const bool rejected = hostile.asInt == Reads::Rejected;
@@ -270,17 +281,17 @@ TEST_F(HostileTextTest, PitchModificationFields) {
                         PressKeyIn(dialog, Qt::Key_Escape);
                     }
                 });
-                Click(calc, 1044);
+                Click(calc, IDC_CALC_PITCH_MOD);
                 EXPECT_TRUE(NewMessages().empty());
                 const PitchCompensation& pitch = m_pitchModDlg.Values();
-                const int held = id == 1047 ? pitch.m_nSemitones : pitch.m_nCents;
+                const int held = id == IDC_PITCH_SEMITONES ? pitch.m_nSemitones : pitch.m_nCents;
                 EXPECT_EQ(held, rejected ? 0 : 2147483647);
 
-                Click(calc, 1003);
+                Click(calc, IDC_CALC_CALC);
                 EXPECT_TRUE(NewMessages().empty()) << "Calc";
                 ExpectNumberTextEverywhere(calc);
                 // Clear also sets the pitch modification back to 0 for the next row.
-                Click(calc, 1009);
+                Click(calc, IDC_CALC_CLEAR);
                 EXPECT_TRUE(NewMessages().empty()) << "Clear";
                 ExpectNumberTextEverywhere(calc);
             }
