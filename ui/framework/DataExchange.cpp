@@ -102,6 +102,24 @@ bool CDataExchange::Run(std::span<const ExchangeEntry> list) {
     return true;
 }
 
+template <class T>
+bool CDataExchange::NumberText(DialogWindow& window, int control, T& field, std::string (*write)(T),
+                               std::optional<T> (*read)(std::string_view),
+                               const ExchangeMessage& refusal) {
+    if (!m_bSaveAndValidate) {
+        SetTextIfDifferent(window, control, write(field));
+        return true;
+    }
+    const std::string text = window.GetText(control);
+    const std::optional<T> value = read(FirstCharacters(text, kFieldTextCharacters));
+    if (!value) {
+        Fail(window, refusal, refusal.text);
+        return false;
+    }
+    field = *value;
+    return true;
+}
+
 bool CDataExchange::RunEntry(DialogWindow& window, const ExchangeEntry& entry) {
     using Kind = ExchangeEntry::Kind;
     const int control = entry.control;
@@ -116,44 +134,18 @@ bool CDataExchange::RunEntry(DialogWindow& window, const ExchangeEntry& entry) {
     }
 
     switch (entry.kind) {
-    case Kind::FloatText: {
-        float* field = FieldOf<float>(entry);
-        if (field == nullptr) {
-            break;
+    case Kind::FloatText:
+        if (float* field = FieldOf<float>(entry)) {
+            return NumberText(window, control, *field, FloatToFieldText, FloatFromFieldText,
+                              kMsgParseReal);
         }
-        if (!m_bSaveAndValidate) {
-            SetTextIfDifferent(window, control, FloatToFieldText(*field));
-            return true;
+        break;
+    case Kind::IntText:
+        if (std::int32_t* field = FieldOf<std::int32_t>(entry)) {
+            return NumberText(window, control, *field, IntToFieldText, IntFromFieldText,
+                              kMsgParseInt);
         }
-        const std::string text = window.GetText(control);
-        const std::optional<float> value =
-            FloatFromFieldText(FirstCharacters(text, kFieldTextCharacters));
-        if (!value) {
-            Fail(window, kMsgParseReal, kMsgParseReal.text);
-            return false;
-        }
-        *field = *value;
-        return true;
-    }
-    case Kind::IntText: {
-        std::int32_t* field = FieldOf<std::int32_t>(entry);
-        if (field == nullptr) {
-            break;
-        }
-        if (!m_bSaveAndValidate) {
-            SetTextIfDifferent(window, control, IntToFieldText(*field));
-            return true;
-        }
-        const std::string text = window.GetText(control);
-        const std::optional<std::int32_t> value =
-            IntFromFieldText(FirstCharacters(text, kFieldTextCharacters));
-        if (!value) {
-            Fail(window, kMsgParseInt, kMsgParseInt.text);
-            return false;
-        }
-        *field = *value;
-        return true;
-    }
+        break;
     case Kind::StringText: {
         std::string* field = FieldOf<std::string>(entry);
         if (field == nullptr) {
