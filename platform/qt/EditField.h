@@ -14,8 +14,6 @@ public:
     // The program's own text: never refused, and from then on the text that edits start from.
     void SetProgramText(const QString& text);
 
-    bool LimitsToWidth() const { return m_limitToWidth; }
-    bool DigitsOnly() const { return m_digitsOnly; }
     // The width in pixels that text may take without scrolling.
     int TextRoom() const;
     // Whether an edit that turned the accepted text into `candidate` is allowed.

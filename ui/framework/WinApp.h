@@ -1,7 +1,6 @@
 // The application object's base: the start-up calls InitInstance; the help command lands in OnHelp.
 #pragma once
 
-#include "core/Types.h"
 #include "platform/Application.h"
 
 namespace tq {
