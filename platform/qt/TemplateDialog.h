@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QComboBox;
@@ -30,19 +31,26 @@ class InputRelay;
 class ToolTips;
 class UpDown;
 
-// One control of the template and the widget that shows it; exactly one typed pointer is set.
+// One control of the template and the widget that shows it, as the widget of its kind.
 struct DialogControl {
+    using Typed =
+        std::variant<EditField*, QComboBox*, QPushButton*, CheckBox*, QLabel*, QGroupBox*, UpDown*>;
+
     const ControlTemplate* tmpl = nullptr;
-    QWidget* widget = nullptr;
-    EditField* edit = nullptr;
-    QComboBox* list = nullptr;
-    QPushButton* button = nullptr;
-    CheckBox* check = nullptr;
-    QLabel* label = nullptr;
-    QGroupBox* group = nullptr;
-    UpDown* upDown = nullptr;
+    QWidget* widget = nullptr; // the same widget, for what every kind has
+    Typed typed;
     int nameLabel = -1; // index of the label that names this input field, -1 for none
     int nameGroup = -1; // index of the group box around it, -1 for none
+
+    template <class T> void Set(T* kindWidget) {
+        typed = kindWidget;
+        widget = kindWidget;
+    }
+    // The widget when the control is of that kind, else null.
+    template <class T> T* As() const {
+        T* const* found = std::get_if<T*>(&typed);
+        return found != nullptr ? *found : nullptr;
+    }
 };
 
 class TemplateDialog final : public QDialog, public DialogWindow {
@@ -139,6 +147,7 @@ private:
     void Notify(int id, Notification code);
 
     const DialogControl* Find(int id) const;
+    template <class T> T* FindAs(int id) const; // the control's widget when it is of that kind
     void ApplyAccessibleName(DialogControl& field);
     void UpdateAccessibleNames(int labelOrGroupIndex);
 

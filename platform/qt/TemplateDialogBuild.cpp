@@ -143,8 +143,7 @@ void TemplateDialog::BuildControls() {
             edit->SetProgramText(text);
             connect(edit, &QLineEdit::textChanged, this,
                     [this, id] { Notify(id, Notification::Changed); });
-            control.edit = edit;
-            control.widget = edit;
+            control.Set(edit);
             break;
         }
         case ControlKind::DropDownList: {
@@ -154,8 +153,7 @@ void TemplateDialog::BuildControls() {
                     [this, id] { Notify(id, Notification::SelChange); });
             // The template's height includes the dropped-down part; closed, the list is one line.
             rect.setHeight(std::min(list->sizeHint().height(), rect.height()));
-            control.list = list;
-            control.widget = list;
+            control.Set(list);
             break;
         }
         case ControlKind::PushButton:
@@ -166,16 +164,14 @@ void TemplateDialog::BuildControls() {
             button->setDefault(tmpl.kind == ControlKind::DefPushButton);
             connect(button, &QPushButton::clicked, this,
                     [this, id] { Notify(id, Notification::Clicked); });
-            control.button = button;
-            control.widget = button;
+            control.Set(button);
             break;
         }
         case ControlKind::AutoCheckBox: {
             auto* check = new CheckBox(text, this);
             connect(check, &QCheckBox::clicked, this,
                     [this, id] { Notify(id, Notification::Clicked); });
-            control.check = check;
-            control.widget = check;
+            control.Set(check);
             break;
         }
         case ControlKind::Label: {
@@ -192,21 +188,18 @@ void TemplateDialog::BuildControls() {
             label->setAlignment(
                 ((tmpl.style & cs::Centre) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             label->setWordWrap((tmpl.style & cs::MultiLine) != 0);
-            control.label = label;
-            control.widget = label;
+            control.Set(label);
             break;
         }
         case ControlKind::GroupBox: {
             auto* group = new QGroupBox(text, this);
             group->setAttribute(Qt::WA_TransparentForMouseEvents);
-            control.group = group;
-            control.widget = group;
+            control.Set(group);
             break;
         }
         case ControlKind::UpDown: {
             auto* upDown = new UpDown(this);
-            control.upDown = upDown;
-            control.widget = upDown;
+            control.Set(upDown);
             break;
         }
         }
@@ -230,8 +223,8 @@ void TemplateDialog::BuildControls() {
     }
     // Group boxes are frames drawn behind the controls they surround.
     for (const DialogControl& control : m_controls) {
-        if (control.group != nullptr) {
-            control.group->lower();
+        if (QGroupBox* group = control.As<QGroupBox>()) {
+            group->lower();
         }
     }
 }
@@ -241,32 +234,34 @@ void TemplateDialog::BindUpDowns() {
     // edge, narrowing the buddy by its own width.
     for (std::size_t i = 1; i < m_controls.size(); ++i) {
         DialogControl& control = m_controls[i];
-        EditField* buddy = m_controls[i - 1].edit;
-        if (control.upDown == nullptr || buddy == nullptr) {
+        auto* upDown = control.As<UpDown>();
+        auto* buddy = m_controls[i - 1].As<EditField>();
+        if (upDown == nullptr || buddy == nullptr) {
             continue;
         }
         const QRect buddyRect = buddy->geometry();
-        const int width = control.upDown->width();
+        const int width = upDown->width();
         buddy->setGeometry(buddyRect.x(), buddyRect.y(), buddyRect.width() - width,
                            buddyRect.height());
-        control.upDown->setGeometry(buddyRect.x() + buddyRect.width() - width, buddyRect.y(), width,
-                                    buddyRect.height());
-        control.upDown->SetBuddy(buddy);
+        upDown->setGeometry(buddyRect.x() + buddyRect.width() - width, buddyRect.y(), width,
+                            buddyRect.height());
+        upDown->SetBuddy(buddy);
     }
 }
 
 void TemplateDialog::FillLists() {
     for (const ListInit& init : m_template.lists) {
         const DialogControl* control = Find(init.control);
-        if (control == nullptr || control->list == nullptr) {
+        auto* list = control != nullptr ? control->As<QComboBox>() : nullptr;
+        if (list == nullptr) {
             m_buildFailed = true;
             continue;
         }
         for (std::string_view item : init.items) {
-            control->list->addItem(ToQString(item));
+            list->addItem(ToQString(item));
         }
         // Adding items selects nothing.
-        control->list->setCurrentIndex(-1);
+        list->setCurrentIndex(-1);
     }
 }
 
@@ -325,9 +320,10 @@ void TemplateDialog::ApplyAccessibleName(DialogControl& field) {
     if (field.nameLabel < 0) {
         return;
     }
-    QString name = m_controls[std::size_t(field.nameLabel)].label->text();
+    QString name = m_controls[std::size_t(field.nameLabel)].As<QLabel>()->text();
     if (field.nameGroup >= 0) {
-        name += QStringLiteral(", ") + m_controls[std::size_t(field.nameGroup)].group->title();
+        name += QStringLiteral(", ") +
+                m_controls[std::size_t(field.nameGroup)].As<QGroupBox>()->title();
     }
     field.widget->setAccessibleName(name);
 }

@@ -23,6 +23,9 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// One call for each kind of control a variant may hold.
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+
 } // namespace
 
 const DialogControl* TemplateDialog::Find(int id) const {
@@ -35,6 +38,11 @@ const DialogControl* TemplateDialog::Find(int id) const {
         }
     }
     return nullptr;
+}
+
+template <class T> T* TemplateDialog::FindAs(int id) const {
+    const DialogControl* control = Find(id);
+    return control != nullptr ? control->As<T>() : nullptr;
 }
 
 int TemplateDialog::ControlIdOf(const QWidget* widget) const {
@@ -57,26 +65,19 @@ std::string TemplateDialog::GetText(int id) const {
     if (control == nullptr) {
         return {};
     }
-    if (control->edit != nullptr) {
-        return ToStd(control->edit->text());
-    }
-    if (control->list != nullptr) {
-        // A drop-down list's text is the text of its selected item.
-        return ToStd(control->list->currentIndex() >= 0 ? control->list->currentText() : QString());
-    }
-    if (control->button != nullptr) {
-        return ToStd(control->button->text());
-    }
-    if (control->check != nullptr) {
-        return ToStd(control->check->text());
-    }
-    if (control->label != nullptr) {
-        return ToStd(control->label->text());
-    }
-    if (control->group != nullptr) {
-        return ToStd(control->group->title());
-    }
-    return std::string(control->tmpl->text);
+    return std::visit(Overloaded{
+                          [](const EditField* edit) { return ToStd(edit->text()); },
+                          // A drop-down list's text is the text of its selected item.
+                          [](const QComboBox* list) {
+                              return list->currentIndex() >= 0 ? ToStd(list->currentText())
+                                                               : std::string();
+                          },
+                          [](const QAbstractButton* button) { return ToStd(button->text()); },
+                          [](const QLabel* label) { return ToStd(label->text()); },
+                          [](const QGroupBox* group) { return ToStd(group->title()); },
+                          [control](const UpDown*) { return std::string(control->tmpl->text); },
+                      },
+                      control->typed);
 }
 
 void TemplateDialog::SetText(int id, std::string_view text) {
@@ -85,26 +86,28 @@ void TemplateDialog::SetText(int id, std::string_view text) {
         return;
     }
     const QString value = ToQString(text);
-    if (control->edit != nullptr) {
-        control->edit->SetProgramText(value);
-    } else if (control->button != nullptr) {
-        control->button->setText(value);
-    } else if (control->check != nullptr) {
-        control->check->setText(value);
-    } else if (control->label != nullptr) {
-        control->label->setText(value);
-        UpdateAccessibleNames(int(control - m_controls.data()));
-    } else if (control->group != nullptr) {
-        control->group->setTitle(value);
-        UpdateAccessibleNames(int(control - m_controls.data()));
-    }
-    // A drop-down list has no text of its own to set: it keeps its selection.
+    const int index = int(control - m_controls.data());
+    std::visit(Overloaded{
+                   [&](EditField* edit) { edit->SetProgramText(value); },
+                   // A drop-down list has no text of its own to set: it keeps its selection.
+                   [](QComboBox*) {},
+                   [&](QAbstractButton* button) { button->setText(value); },
+                   [&](QLabel* label) {
+                       label->setText(value);
+                       UpdateAccessibleNames(index);
+                   },
+                   [&](QGroupBox* group) {
+                       group->setTitle(value);
+                       UpdateAccessibleNames(index);
+                   },
+                   [](UpDown*) {},
+               },
+               control->typed);
 }
 
 void TemplateDialog::SelectAllText(int id) {
-    const DialogControl* control = Find(id);
-    if (control != nullptr && control->edit != nullptr) {
-        control->edit->selectAll();
+    if (EditField* edit = FindAs<EditField>(id)) {
+        edit->selectAll();
     }
 }
 
@@ -125,8 +128,8 @@ void TemplateDialog::FocusFirstTabStop() {
             control.widget->isEnabled() && control.widget->focusPolicy() != Qt::NoFocus) {
             control.widget->setFocus(Qt::TabFocusReason);
             // As the keyboard does when it enters an edit field, its whole text is selected.
-            if (control.edit != nullptr) {
-                control.edit->selectAll();
+            if (EditField* edit = control.As<EditField>()) {
+                edit->selectAll();
             }
             return;
         }
@@ -134,44 +137,43 @@ void TemplateDialog::FocusFirstTabStop() {
 }
 
 int TemplateDialog::ListCount(int id) const {
-    const DialogControl* control = Find(id);
-    return control != nullptr && control->list != nullptr ? control->list->count() : 0;
+    const QComboBox* list = FindAs<QComboBox>(id);
+    return list != nullptr ? list->count() : 0;
 }
 
 std::string TemplateDialog::ListItemText(int id, int index) const {
-    const DialogControl* control = Find(id);
-    if (control == nullptr || control->list == nullptr || index < 0 ||
-        index >= control->list->count()) {
+    const QComboBox* list = FindAs<QComboBox>(id);
+    if (list == nullptr || index < 0 || index >= list->count()) {
         return {};
     }
-    return ToStd(control->list->itemText(index));
+    return ToStd(list->itemText(index));
 }
 
 int TemplateDialog::ListSelection(int id) const {
-    const DialogControl* control = Find(id);
-    return control != nullptr && control->list != nullptr ? control->list->currentIndex() : -1;
+    const QComboBox* list = FindAs<QComboBox>(id);
+    return list != nullptr ? list->currentIndex() : -1;
 }
 
 void TemplateDialog::SetListSelection(int id, int index) {
-    const DialogControl* control = Find(id);
-    if (control == nullptr || control->list == nullptr) {
+    QComboBox* list = FindAs<QComboBox>(id);
+    if (list == nullptr) {
         return;
     }
-    if (index < 0 || index >= control->list->count()) {
+    if (index < 0 || index >= list->count()) {
         index = -1;
     }
     // The program's own selection is no user's choice: no notification.
     m_settingControl = true;
-    control->list->setCurrentIndex(index);
+    list->setCurrentIndex(index);
     m_settingControl = false;
 }
 
 int TemplateDialog::GetCheck(int id) const {
-    const DialogControl* control = Find(id);
-    if (control == nullptr || control->check == nullptr) {
+    const CheckBox* check = FindAs<CheckBox>(id);
+    if (check == nullptr) {
         return 0;
     }
-    switch (control->check->checkState()) {
+    switch (check->checkState()) {
     case Qt::Checked:
         return 1;
     case Qt::PartiallyChecked:
@@ -182,32 +184,28 @@ int TemplateDialog::GetCheck(int id) const {
 }
 
 void TemplateDialog::SetCheck(int id, int state) {
-    const DialogControl* control = Find(id);
-    if (control == nullptr || control->check == nullptr) {
-        return;
+    if (CheckBox* check = FindAs<CheckBox>(id)) {
+        check->setCheckState(state == 0   ? Qt::Unchecked
+                             : state == 2 ? Qt::PartiallyChecked
+                                          : Qt::Checked);
     }
-    control->check->setCheckState(state == 0   ? Qt::Unchecked
-                                  : state == 2 ? Qt::PartiallyChecked
-                                               : Qt::Checked);
 }
 
 void TemplateDialog::SetUpDownRange(int id, int lower, int upper) {
-    const DialogControl* control = Find(id);
-    if (control != nullptr && control->upDown != nullptr) {
-        control->upDown->SetRange(lower, upper);
+    if (UpDown* upDown = FindAs<UpDown>(id)) {
+        upDown->SetRange(lower, upper);
     }
 }
 
 void TemplateDialog::SetUpDownPos(int id, int pos) {
-    const DialogControl* control = Find(id);
-    if (control != nullptr && control->upDown != nullptr) {
-        control->upDown->SetPos(pos);
+    if (UpDown* upDown = FindAs<UpDown>(id)) {
+        upDown->SetPos(pos);
     }
 }
 
 int TemplateDialog::UpDownPos(int id) const {
-    const DialogControl* control = Find(id);
-    return control != nullptr && control->upDown != nullptr ? control->upDown->Pos() : 0;
+    UpDown* upDown = FindAs<UpDown>(id);
+    return upDown != nullptr ? upDown->Pos() : 0;
 }
 
 } // namespace tq::qt

@@ -62,8 +62,9 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
         }
         for (const DialogControl& control : m_controls) {
             if (control.tmpl->kind == ControlKind::DefPushButton && !control.widget->isHidden()) {
-                if (control.button->isEnabled()) {
-                    control.button->click();
+                auto* button = control.As<QPushButton>();
+                if (button->isEnabled()) {
+                    button->click();
                 }
                 return;
             }
