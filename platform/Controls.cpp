@@ -33,34 +33,34 @@ int CButton::GetCheck() const {
     return m_window != nullptr ? m_window->GetCheck(m_id) : 0;
 }
 
-// The tool-tip control belongs to the whole window rather than to one control: it is attached
-// with the number 0. Creating it again for a later run of the same dialog re-attaches it.
+// Creating the tool-tips again for a later run of the same dialog re-attaches them.
 bool CToolTipCtrl::Create(DialogWindow& owner) {
     Attach(owner, 0);
+    m_toolTips = &owner;
     return true;
 }
 
 void CToolTipCtrl::SetDelayTimeAutomatic(int milliseconds) {
-    if (m_window != nullptr) {
-        m_window->SetToolTipDelay(milliseconds);
+    if (DialogToolTips* tips = ToolTips()) {
+        tips->SetToolTipDelay(milliseconds);
     }
 }
 
 void CToolTipCtrl::Activate(bool active) {
-    if (m_window != nullptr) {
-        m_window->ActivateToolTips(active);
+    if (DialogToolTips* tips = ToolTips()) {
+        tips->ActivateToolTips(active);
     }
 }
 
 void CToolTipCtrl::AddTool(int control, std::string_view text) {
-    if (m_window != nullptr) {
-        m_window->AddToolTip(control, text);
+    if (DialogToolTips* tips = ToolTips()) {
+        tips->AddToolTip(control, text);
     }
 }
 
 void CToolTipCtrl::RelayEvent(const Message& message) {
-    if (m_window != nullptr) {
-        m_window->RelayToolTipEvent(message);
+    if (DialogToolTips* tips = ToolTips()) {
+        tips->RelayToolTipEvent(message);
     }
 }
 

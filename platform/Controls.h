@@ -6,12 +6,15 @@
 
 namespace tq {
 
+class DialogControls;
+class DialogToolTips;
 class DialogWindow;
+struct Message;
 
 class CWnd {
 public:
     bool IsAttached() const { return m_window != nullptr; }
-    void Attach(DialogWindow& window, int id) {
+    void Attach(DialogControls& window, int id) {
         m_window = &window;
         m_id = id;
     }
@@ -22,7 +25,7 @@ public:
     int GetDlgCtrlID() const { return m_id; }
 
 protected:
-    DialogWindow* m_window = nullptr;
+    DialogControls* m_window = nullptr;
     int m_id = 0;
 };
 
@@ -39,18 +42,19 @@ public:
     int GetCheck() const;
 };
 
-} // namespace tq
-
-namespace tq {
-
-// The tool-tips of one dialog window: created when the window opens, relayed every message.
+// The tool-tips of one dialog window: created when the window opens, relayed every message. It
+// is attached with the number 0 like a control wrapper, so that it lets go with the others.
 class CToolTipCtrl : public CWnd {
 public:
     bool Create(DialogWindow& owner);
     void SetDelayTimeAutomatic(int milliseconds);
     void Activate(bool active);
     void AddTool(int control, std::string_view text);
-    void RelayEvent(const struct Message& message);
+    void RelayEvent(const Message& message);
+
+private:
+    DialogToolTips* ToolTips() const { return IsAttached() ? m_toolTips : nullptr; }
+    DialogToolTips* m_toolTips = nullptr;
 };
 
 } // namespace tq

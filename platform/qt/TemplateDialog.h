@@ -78,53 +78,55 @@ public:
     void SendSysCommand(unsigned command);
     void SendCommand(int id, Notification code);
 
-    // DialogWindow.
+    // DialogWindow: the window itself.
     const DialogTemplate& Template() const override { return m_template; }
     void EndDialog(int result) override;
+    bool IsIconic() const override;
+    Rect ClientRect() const override;
+    void Invalidate() override;
+    void SetIcon(const IconResource& icon, bool big) override;
+    void SetTopMost(bool topMost) override;
+    void DragAcceptFiles(bool accept) override;
+    void Post(std::function<void()> work) override;
 
+    // DialogControls (TemplateDialogControls.cpp).
     bool HasControl(int id) const override;
     std::string GetText(int id) const override;
     void SetText(int id, std::string_view text) override;
     void SelectAllText(int id) override;
     void SetFocus(int id) override;
     int FocusedControl() const override;
-
     int ListCount(int id) const override;
     std::string ListItemText(int id, int index) const override;
     int ListSelection(int id) const override;
     void SetListSelection(int id, int index) override;
     int GetCheck(int id) const override;
     void SetCheck(int id, int state) override;
-
     void SetUpDownRange(int id, int lower, int upper) override;
     void SetUpDownPos(int id, int pos) override;
     int UpDownPos(int id) const override;
 
+    // DialogToolTips.
     void SetToolTipDelay(int milliseconds) override;
     void ActivateToolTips(bool active) override;
     void AddToolTip(int control, std::string_view text) override;
     void RelayToolTipEvent(const Message& message) override;
     void SetAccessibleName(int control, std::string_view name) override;
 
-    bool IsIconic() const override;
-    Rect ClientRect() const override;
-    void Invalidate() override;
-    void SetIcon(const IconResource& icon, bool big) override;
+    // SystemMenu.
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned command, std::string_view text) override;
     void CheckSystemMenuItem(unsigned command, bool checked) override;
-    void SetTopMost(bool topMost) override;
     void DefaultSysCommand(unsigned command) override;
-    void DragAcceptFiles(bool accept) override;
 
+    // WindowTimers.
     unsigned SetTimer(unsigned id, unsigned milliseconds) override;
     bool KillTimer(unsigned id) override;
 
+    // WindowPainting (TemplateDialogPaint.cpp).
     CDC* PaintDC() override;
     void EraseIconBackground() override;
     void DrawIcon(int x, int y, const IconResource& icon) override;
-
-    void Post(std::function<void()> work) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

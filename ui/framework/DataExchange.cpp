@@ -56,7 +56,7 @@ std::string ReplaceFirst(std::string text, std::string_view what, std::string_vi
 
 // Replacing a text only when it differs keeps the caret and the selection of a field that shows
 // the same text already.
-void SetTextIfDifferent(DialogWindow& window, int control, const std::string& text) {
+void SetTextIfDifferent(DialogControls& window, int control, const std::string& text) {
     if (window.GetText(control) != text) {
         window.SetText(control, text);
     }
@@ -103,8 +103,8 @@ bool CDataExchange::Run(std::span<const ExchangeEntry> list) {
 }
 
 template <class T>
-bool CDataExchange::NumberText(DialogWindow& window, int control, T& field, std::string (*write)(T),
-                               std::optional<T> (*read)(std::string_view),
+bool CDataExchange::NumberText(DialogControls& window, int control, T& field,
+                               std::string (*write)(T), std::optional<T> (*read)(std::string_view),
                                const ExchangeMessage& refusal) {
     if (!m_bSaveAndValidate) {
         SetTextIfDifferent(window, control, write(field));
@@ -120,7 +120,7 @@ bool CDataExchange::NumberText(DialogWindow& window, int control, T& field, std:
     return true;
 }
 
-bool CDataExchange::RunEntry(DialogWindow& window, const ExchangeEntry& entry) {
+bool CDataExchange::RunEntry(DialogControls& window, const ExchangeEntry& entry) {
     using Kind = ExchangeEntry::Kind;
     const int control = entry.control;
     // A range check has no control of its own: it points at the entry before it.
@@ -241,7 +241,7 @@ bool CDataExchange::RunEntry(DialogWindow& window, const ExchangeEntry& entry) {
     return false;
 }
 
-void CDataExchange::Fail(DialogWindow& window, const ExchangeMessage& message,
+void CDataExchange::Fail(DialogControls& window, const ExchangeMessage& message,
                          std::string_view text) {
     MessageBox(text, message.id);
     if (m_lastControl != 0 && window.HasControl(m_lastControl)) {

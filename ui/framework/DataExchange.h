@@ -16,7 +16,7 @@
 namespace tq {
 
 class CDialog;
-class DialogWindow;
+class DialogControls;
 struct ExchangeMessage;
 
 // One entry of an exchange list.
@@ -79,14 +79,14 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    bool RunEntry(DialogWindow& window, const ExchangeEntry& entry);
+    bool RunEntry(DialogControls& window, const ExchangeEntry& entry);
     // A number in an edit field: a load writes it with `write`; a save reads the field's text
     // with `read` and refuses a text that is no such number with `refusal`.
     template <class T>
-    bool NumberText(DialogWindow& window, int control, T& field, std::string (*write)(T),
+    bool NumberText(DialogControls& window, int control, T& field, std::string (*write)(T),
                     std::optional<T> (*read)(std::string_view), const ExchangeMessage& refusal);
     // A user's error: the message box, then the focus on the faulty field with its text selected.
-    void Fail(DialogWindow& window, const ExchangeMessage& message, std::string_view text);
+    void Fail(DialogControls& window, const ExchangeMessage& message, std::string_view text);
     // A failure of the system: the message box only.
     void FailSystem(const ExchangeMessage& message);
 
