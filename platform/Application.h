@@ -1,5 +1,5 @@
-// The running program as the window layer knows it: the names derived from its file, the help
-// engine, and the start-up that hands control to the program's application object.
+// The running program as the window layer knows it: the names derived from its file, and the
+// start-up that hands control to the program's application object.
 #pragma once
 
 #include <string>
@@ -26,16 +26,6 @@ public:
     virtual void
     OnHelp(unsigned context) = 0; // the help command, with the context of the window in front
 };
-
-// Help engines: there is none on this system by default; tests may install one.
-class HelpEngine {
-public:
-    virtual ~HelpEngine() = default;
-    // Shows the topic; false when no help can be shown.
-    virtual bool ShowHelp(const std::string& helpFile, unsigned context) = 0;
-};
-void SetHelpEngine(HelpEngine* engine); // null: no engine
-bool LaunchHelp(unsigned context);      // asks the engine for the topic in HelpFilePath()
 
 // The id of the program's desktop entry (its file name without ".desktop"): the desktop matches
 // the program's windows to the entry and its icon by it. Set before RunApplication.

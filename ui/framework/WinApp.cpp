@@ -5,7 +5,7 @@
 namespace tq {
 
 void CWinApp::OnHelp(unsigned context) {
-    if (!LaunchHelp(context)) {
+    if (m_helpEngine == nullptr || !m_helpEngine->ShowHelp(HelpFilePath(), context)) {
         MessageBox("Failed to launch help.", kMsgFailedToLaunchHelp);
     }
 }

@@ -40,21 +40,16 @@ public:
     }
 };
 
-// Runs the start-up with the given program; restores the names and the help engine after.
+// Runs the start-up with the given program.
 int Start(TestApp& app) {
     char name[] = "/no/such/folder/started-as";
     char* argv[] = {name, nullptr};
-    const int status = RunApplication(app, 1, argv);
-    SetHelpEngine(nullptr);
-    return status;
+    return RunApplication(app, 1, argv);
 }
 
 class HelpKeyTest : public testing::Test {
 protected:
-    ~HelpKeyTest() override {
-        SetHelpEngine(nullptr);
-        SetProgramPath(ThisProgramPath());
-    }
+    ~HelpKeyTest() override { SetProgramPath(ThisProgramPath()); }
 };
 
 TEST_F(HelpKeyTest, StartUpNamesTheProgramFromItsOwnFile) {
@@ -87,7 +82,7 @@ TEST_F(HelpKeyTest, F1InADialogAsksForTheDialogsTopic) {
     TestDialog dialog;
     TestDialog inner(NoDefaultTemplate());
     app.run = [&] {
-        SetHelpEngine(&help);
+        app.SetHelpEngine(&help);
         RunScript(dialog, [&](QDialog* window) {
             for (const F1Row& row : kF1Rows) {
                 SCOPED_TRACE(row.name);
@@ -128,7 +123,7 @@ TEST_F(HelpKeyTest, F1InAMessageBoxAsksForTheMessagesTopicAndKeepsTheBoxOpen) {
         stillOpen = box.isVisible();
     };
     app.run = [&] {
-        SetHelpEngine(&help);
+        app.SetHelpEngine(&help);
         RunScript(dialog, [&](QDialog* window) {
             Control<QLineEdit>(window, kAmount)->setText("abc");
             EXPECT_FALSE(dialog.UpdateData(true));
@@ -148,7 +143,7 @@ TEST_F(HelpKeyTest, WithoutAHelpEngineTheHelpCommandSaysSo) {
     RecordingHelp help;
     // F1 in the failure's own box asks for that message's topic, once an engine is there.
     answerer.beforeOk = [&](QMessageBox& box) {
-        SetHelpEngine(&help);
+        app.SetHelpEngine(&help);
         QTest::keyClick(&box, Qt::Key_F1);
     };
     app.run = [&] {
