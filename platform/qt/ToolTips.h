@@ -27,8 +27,6 @@ public:
     void Add(int control, const QString& text) { m_tools[control] = text; }
     void Relay(const Message& message);
 
-    int ShownTool() const { return m_shown; } // 0 when no tip is up
-
 private:
     void Show(int control, const QPoint& globalPos);
     void Hide();

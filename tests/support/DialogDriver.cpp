@@ -64,11 +64,6 @@ void Type(QWidget* dialog, int id, const QString& text) {
     }
 }
 
-void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
 void PressKeyIn(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     ASSERT_NE(window, nullptr);
     QWidget* focus = window->focusWidget();

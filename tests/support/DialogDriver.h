@@ -39,7 +39,6 @@ void Click(QWidget* widget);                             // left button at the w
 void ClickAt(QWidget* widget, int x, int y);             // left button at a point of the widget
 void Click(QWidget* dialog, int id);                     // the control with that number
 void Type(QWidget* dialog, int id, const QString& text); // click, select all, type (or delete)
-void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A key where the window's focus is (the window itself when no control has it).
 void PressKeyIn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Clicks the list open and picks the item with the keys; the list keeps the focus.
