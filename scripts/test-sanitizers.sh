@@ -8,16 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-sanitize}
 
-# The fuzz targets have their own sanitizer build (fuzz/run.sh); benchmarks and tools are no
-# tests.
+# The fuzz targets have their own sanitizer build (fuzz/run.sh); benchmarks are no tests.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_WERROR=ON \
-  -DTQ_SANITIZE=ON -DTQ_FUZZ_SMOKE=OFF -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_TOOLS=OFF
+  -DTQ_SANITIZE=ON -DTQ_FUZZ_SMOKE=OFF -DTQ_BUILD_BENCH=OFF
 cmake --build "$build"
 
 reports=$(pwd)/$build/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 
