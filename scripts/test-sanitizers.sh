@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build-sanitize}
 
 # The fuzz targets have their own sanitizer build (fuzz/run.sh); benchmarks are no tests.
+# -O1 and line tables only: the reports keep their file and line, and the build takes about a third
+# less compile time than -O2 with full debug information.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DTQ_SANITIZE=ON -DTQ_FUZZ_SMOKE=OFF -DTQ_BUILD_BENCH=OFF
 cmake --build "$build"
 
