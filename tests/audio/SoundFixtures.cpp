@@ -35,20 +35,6 @@ std::string Quoted(const std::string& text) {
 
 } // namespace
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tq-audio-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no scratch folder";
-    }
-    m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 bool WriteWithSox(const std::string& options, const std::filesystem::path& file, std::int32_t rate,
                   std::int64_t frames) {
     const std::string command = "sox -r " + std::to_string(rate) + " -n " + options + " " +

@@ -2,6 +2,8 @@
 // independent writer), and WAV headers assembled byte by byte for the broken cases.
 #pragma once
 
+#include "support/ScratchFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,20 +11,6 @@
 #include <vector>
 
 namespace tq::test {
-
-// A fresh folder under the temporary folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::filesystem::path File(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Runs `sox -r <rate> -n <options> <file> synth <frames>s sine 440`: a sine of exactly `frames`
 // frames. `options` are sox's output format options ("-r 44100 -c 2 -b 16"); the rate is given

@@ -1,9 +1,5 @@
 #include "BmpFixture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-
 namespace tq::test {
 namespace {
 
@@ -61,30 +57,21 @@ std::vector<RGBQUAD> Ramp(std::size_t count) {
     return colours;
 }
 
+BITMAPINFO BmpInfo(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                   std::uint32_t compression) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitCount;
+    info.bmiHeader.biCompression = compression;
+    return info;
+}
+
 std::uint32_t Argb(const RGBQUAD& colour) {
     return 0xFF000000u | static_cast<std::uint32_t>(colour.rgbRed) << 16 |
            static_cast<std::uint32_t>(colour.rgbGreen) << 8 | colour.rgbBlue;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tq-image-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const {
-    const std::filesystem::path file = m_path / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return file.string();
 }
 
 } // namespace tq::test

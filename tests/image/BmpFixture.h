@@ -1,10 +1,11 @@
-// Small BMP files made by the tests themselves, and a temporary folder to write them into.
+// Small BMP files made by the tests themselves (written into a ScratchFolder).
 #pragma once
+
+#include "support/ScratchFolder.h"
 
 #include "platform/Drawing.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,6 +30,10 @@ struct BmpSpec {
 // The whole file: 14-byte file header, 40-byte information header, colour table, pixels.
 Bytes BuildBmp(const BmpSpec& spec);
 
+// The information header drawing takes, 40 bytes, one plane, with an all-zero colour table.
+BITMAPINFO BmpInfo(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                   std::uint32_t compression = BI_RGB);
+
 // Rows of pixel bytes, each padded with zeros to a multiple of 4 bytes.
 Bytes PadRows(const std::vector<Bytes>& rows);
 
@@ -46,20 +51,5 @@ requires requires(const Row& row) {
 void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
-
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes a file into the folder and returns its full path.
-    std::string Write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 } // namespace tq::test

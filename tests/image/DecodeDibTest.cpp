@@ -16,18 +16,6 @@ namespace {
 
 using tq::test::PrintTo; // found by argument lookup for this file's table rows
 
-BITMAPINFO Info(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                std::uint32_t compression = BI_RGB) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = bitCount;
-    info.bmiHeader.biCompression = compression;
-    return info;
-}
-
 struct RefusalCase {
     const char* name;
     std::int32_t width;
@@ -72,7 +60,7 @@ class DecodeRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(DecodeRefusal, Header) {
     const RefusalCase& c = GetParam();
-    const auto pixels = DecodeDib(Info(c.width, c.height, c.bitCount, c.compression), {});
+    const auto pixels = DecodeDib(BmpInfo(c.width, c.height, c.bitCount, c.compression), {});
     ASSERT_EQ(pixels.has_value(), c.decoded);
     if (pixels) {
         // No pixel data at all: every pixel black, the size as the header says.
@@ -131,7 +119,7 @@ class DecodeColour : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(DecodeColour, OnePixel) {
     const ColourCase& c = GetParam();
-    BITMAPINFO info = Info(1, 1, c.bitCount, c.compression);
+    BITMAPINFO info = BmpInfo(1, 1, c.bitCount, c.compression);
     static_assert(sizeof c.masks == 12);
     std::memcpy(info.bmiColors, c.masks, sizeof c.masks);
     Bytes row = c.pixel;
@@ -144,7 +132,7 @@ TEST_P(DecodeColour, OnePixel) {
 INSTANTIATE_TEST_SUITE_P(Layouts, DecodeColour, ::testing::ValuesIn(kColourCases), RowName());
 
 TEST(DecodeDib, ColourIndexBeyondClrUsedIsBlack) {
-    BITMAPINFO info = Info(3, 1, 8);
+    BITMAPINFO info = BmpInfo(3, 1, 8);
     info.bmiHeader.biClrUsed = 2;
     info.bmiColors[0] = RGBQUAD{1, 2, 3, 0};
     info.bmiColors[1] = RGBQUAD{4, 5, 6, 0};
@@ -157,7 +145,7 @@ TEST(DecodeDib, ColourIndexBeyondClrUsedIsBlack) {
 }
 
 TEST(DecodeDib, ClrUsedAboveTableSizeStopsAt256) {
-    BITMAPINFO info = Info(1, 1, 8);
+    BITMAPINFO info = BmpInfo(1, 1, 8);
     info.bmiHeader.biClrUsed = 0xFFFFFFFFu;
     info.bmiColors[255] = RGBQUAD{9, 8, 7, 0};
     const Bytes bits = {255, 0, 0, 0};
@@ -169,7 +157,7 @@ TEST(DecodeDib, ClrUsedAboveTableSizeStopsAt256) {
 // A pixel whose bytes are only partly in the area stays black.
 TEST(DecodeDib, PartialPixelAtEndOfArea) {
     const Bytes bits = {0x10, 0x20, 0x30, 0x40, 0x50}; // one 24-bit pixel and two bytes
-    const auto pixels = DecodeDib(Info(2, -1, 24), bits);
+    const auto pixels = DecodeDib(BmpInfo(2, -1, 24), bits);
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->argb[0], 0xFF302010u);
     EXPECT_EQ(pixels->argb[1], 0xFF000000u);
@@ -204,7 +192,7 @@ class DecodeRunLength : public ::testing::TestWithParam<RunLengthCase> {};
 
 TEST_P(DecodeRunLength, Picture3x2) {
     const RunLengthCase& c = GetParam();
-    BITMAPINFO info = Info(3, 2, c.compression == BI_RLE8 ? 8 : 4, c.compression);
+    BITMAPINFO info = BmpInfo(3, 2, c.compression == BI_RLE8 ? 8 : 4, c.compression);
     info.bmiHeader.biClrUsed = 16;
     const std::vector<RGBQUAD> ramp = Ramp(16);
     std::copy(ramp.begin(), ramp.end(), info.bmiColors);
@@ -245,7 +233,7 @@ class DecodeForCopy : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(DecodeForCopy, OnlyTheUnscaledWholeCopy) {
     const CopyCase& c = GetParam();
     const auto pixels = DecodeDibForCopy(c.wDest, c.hDest, c.xSrc, c.ySrc, c.wSrc, c.hSrc, {},
-                                         Info(2, -3, 8), c.usage, c.rop, DibPart{0, 0, 2, 3});
+                                         BmpInfo(2, -3, 8), c.usage, c.rop, DibPart{0, 0, 2, 3});
     EXPECT_EQ(pixels.has_value(), c.drawn);
 }
 

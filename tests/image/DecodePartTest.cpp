@@ -21,15 +21,10 @@ using tq::test::PrintTo; // found by argument lookup for this file's table rows
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kBackground = 0xFF203040u;
 
+// With the ramp as its colour table, so that every palette index draws a colour of its own.
 BITMAPINFO Info(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                 std::uint32_t compression = BI_RGB) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = bitCount;
-    info.bmiHeader.biCompression = compression;
+    BITMAPINFO info = BmpInfo(width, height, bitCount, compression);
     const std::vector<RGBQUAD> ramp = Ramp(256);
     std::copy(ramp.begin(), ramp.end(), info.bmiColors);
     return info;
@@ -206,7 +201,7 @@ TEST(DrawLargePicture, FileDeclaringSixteenThousandPixelsASide) {
     spec.pixels = {0x10, 0x20, 0x30, 0x00};
     const Bytes file = BuildBmp(spec);
     ASSERT_EQ(file.size(), 58u);
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("huge.bmp", file);
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);
@@ -238,7 +233,7 @@ TEST(DrawLargePicture, WiderThanSixteenThousandPixels) {
     spec.colours = Ramp(16);
     spec.clrUsed = 16;
     spec.pixels = PadRows({row, Bytes(static_cast<std::size_t>(width), 5)});
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("wide.bmp", BuildBmp(spec));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);

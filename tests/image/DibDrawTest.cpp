@@ -117,7 +117,7 @@ class DibDraw : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(DibDraw, ShowsThePicture) {
     const DrawCase& c = GetParam();
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("draw.bmp", BuildBmp(c.spec));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DibDraw, ::testing::ValuesIn(kDrawCases), Row
 
 TEST(DibDraw, Bit24Colours) {
     const Bytes row = {0x10, 0x20, 0x30, 0xFF, 0xFE, 0xFD}; // blue, green, red per pixel
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path =
         folder.Write("24.bmp", BuildBmp(Spec(2, 1, 24, PadRows({row}), BI_RGB, 0)));
     CDib dib;
@@ -147,7 +147,7 @@ TEST(DibDraw, Bit24Colours) {
 // m_rect says.
 TEST(DibDraw, HundredByFiftyAtOneOne) {
     std::vector<Bytes> rows(50, Bytes(100, 7));
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("100x50.bmp", BuildBmp(Spec(100, 50, 8, PadRows(rows))));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);
@@ -176,7 +176,7 @@ TEST(DibDraw, HeaderLargerThanHeldPixelArea) {
     BmpSpec spec = Spec(2000, 2000, 8, {});
     spec.colours = Ramp(10);
     spec.clrUsed = 0; // the header asks for 256 entries: the table is short
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("big.bmp", BuildBmp(spec));
     CDib dib;
     ASSERT_EQ(dib.Create(4, 1), 1);

@@ -186,7 +186,7 @@ void ExpectDefaultPixels(const CDib& dib) {
 
 TEST_P(DibLoad, ResultCodeAndHeldBlocks) {
     const LoadCase& c = GetParam();
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path =
         c.file ? folder.Write("picture.bmp", *c.file) : (folder.path() / "absent.bmp").string();
 
@@ -249,7 +249,7 @@ TEST_P(DibLoad, ResultCodeAndHeldBlocks) {
 INSTANTIATE_TEST_SUITE_P(Files, DibLoad, ::testing::ValuesIn(kLoadCases), RowName());
 
 TEST(DibLoad, FolderCountsAsFileThatCannotBeOpened) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     std::filesystem::create_directory(folder.path() / "calcsplash.bmp");
     const std::string path = (folder.path() / "calcsplash.bmp").string();
     CDib dib;
@@ -259,7 +259,7 @@ TEST(DibLoad, FolderCountsAsFileThatCannotBeOpened) {
 }
 
 TEST(DibLoad, SuccessAfterFailureKeepsTheOldCode) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string bad = folder.Write("bad.bmp", WrongMagic());
     const std::string good = folder.Write("good.bmp", Bit24());
     CDib dib;
@@ -271,7 +271,7 @@ TEST(DibLoad, SuccessAfterFailureKeepsTheOldCode) {
 }
 
 TEST(DibLoad, SecondReadReplacesTheFirst) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string first = folder.Write("first.bmp", Bit1());
     const std::string second = folder.Write("second.bmp", Bit24());
     CDib dib;

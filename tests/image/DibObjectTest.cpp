@@ -131,7 +131,7 @@ TEST_P(DibBlockFailure, ReportsAndHolds) {
     spec.height = 2;
     spec.colours = Ramp(256);
     spec.pixels = PadRows({{1, 2}, {3, 4}});
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("p.bmp", BuildBmp(spec));
 
     CDib dib;
@@ -226,7 +226,7 @@ TEST(DibPalette, EntryBytesChangeOrder) {
     spec.bitCount = 1;
     spec.colours = {RGBQUAD{10, 20, 30, 40}, RGBQUAD{1, 2, 3, 4}};
     spec.pixels = PadRows({{0}});
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("order.bmp", BuildBmp(spec));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);

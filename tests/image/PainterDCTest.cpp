@@ -34,7 +34,7 @@ Bytes Picture100x50() {
 }
 
 TEST(PainterDC, DrawsUnscaledAtOneOne) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("p.bmp", Picture100x50());
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);
@@ -112,7 +112,7 @@ QRgb WideColour(int x, int r) {
 // image and on one with two device pixels to the logical one: the part in view shows, clipped.
 TEST(PainterDC, PictureWiderThanSixteenThousandPixelsDrawsClipped) {
     const std::int32_t width = 20000;
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("wide.bmp", WidePicture(width));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);
@@ -145,10 +145,10 @@ TEST(PainterDC, PictureWiderThanSixteenThousandPixelsDrawsClipped) {
 
 struct CrossCheckCase {
     const char* name;
-    std::string (*file)(const TempFolder&);
+    std::string (*file)(const ScratchFolder&);
 };
 
-std::string Written(const TempFolder& folder, BmpSpec spec) {
+std::string Written(const ScratchFolder& folder, BmpSpec spec) {
     return folder.Write("check.bmp", BuildBmp(spec));
 }
 
@@ -175,19 +175,19 @@ using tq::test::PrintTo;
 
 // Qt's own BMP reader, written independently of ours, must see the same picture.
 const CrossCheckCase kCrossCheckCases[] = {
-    {"SplashPicture", [](const TempFolder&) { return std::string(TQ_SPLASH_FILE); }},
-    {"Bit1", [](const TempFolder& f) { return Written(f, Spec(13, 5, 1, 2)); }},
-    {"Bit4", [](const TempFolder& f) { return Written(f, Spec(7, 4, 4, 16)); }},
-    {"Bit8", [](const TempFolder& f) { return Written(f, Spec(9, 6, 8, 256)); }},
-    {"Bit8TopDown", [](const TempFolder& f) { return Written(f, Spec(9, -6, 8, 256)); }},
-    {"Bit24", [](const TempFolder& f) { return Written(f, Spec(5, 3, 24, 0)); }},
-    {"Bit32", [](const TempFolder& f) { return Written(f, Spec(4, 3, 32, 0)); }},
+    {"SplashPicture", [](const ScratchFolder&) { return std::string(TQ_SPLASH_FILE); }},
+    {"Bit1", [](const ScratchFolder& f) { return Written(f, Spec(13, 5, 1, 2)); }},
+    {"Bit4", [](const ScratchFolder& f) { return Written(f, Spec(7, 4, 4, 16)); }},
+    {"Bit8", [](const ScratchFolder& f) { return Written(f, Spec(9, 6, 8, 256)); }},
+    {"Bit8TopDown", [](const ScratchFolder& f) { return Written(f, Spec(9, -6, 8, 256)); }},
+    {"Bit24", [](const ScratchFolder& f) { return Written(f, Spec(5, 3, 24, 0)); }},
+    {"Bit32", [](const ScratchFolder& f) { return Written(f, Spec(4, 3, 32, 0)); }},
 };
 
 class PainterDCCrossCheck : public ::testing::TestWithParam<CrossCheckCase> {};
 
 TEST_P(PainterDCCrossCheck, SameAsQtReader) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = GetParam().file(folder);
     const QImage reference =
         QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
@@ -222,7 +222,7 @@ TEST(PainterDC, StretchesSmoothlyOnADenserDisplay) {
     spec.colours = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     spec.clrUsed = 2;
     spec.pixels = PadRows(rows);
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("edges.bmp", BuildBmp(spec));
     CDib dib;
     ASSERT_EQ(dib.Load(path.c_str()), 1);

@@ -153,7 +153,7 @@ TEST(FileSearch, ProgramFolderIsTheTestExecutables) {
 // A bare name found through the environment, in the order of the search: the current folder
 // comes before $XDG_DATA_DIRS.
 TEST(InputFile, BareNameThroughCurrentFolderThenXdg) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     std::filesystem::create_directories(folder.path() / "data" / "tq");
     std::filesystem::create_directories(folder.path() / "cwd");
     const Bytes fromXdg = {'x'};
@@ -179,7 +179,7 @@ TEST(InputFile, BareNameThroughCurrentFolderThenXdg) {
 }
 
 TEST(InputFile, ReadSeekAndEnd) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string path = folder.Write("f.bin", Bytes{1, 2, 3, 4, 5});
     InputFile file;
     ASSERT_TRUE(file.Open(path.c_str()));
@@ -199,7 +199,7 @@ TEST(InputFile, ReadSeekAndEnd) {
 }
 
 TEST(InputFile, WhatCannotBeOpened) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     InputFile file;
     EXPECT_FALSE(file.Open(nullptr));
     EXPECT_FALSE(file.Open(""));
