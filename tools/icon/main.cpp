@@ -3,6 +3,7 @@
 //   usage: tq_icon_gen <icons-folder>           writes them
 //          tq_icon_gen --check <icons-folder>   exit 1 unless the committed files are what it makes
 #include "IconArt.h"
+#include "PictureMatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,8 @@ bool Write(const QString& folder) {
     return true;
 }
 
-// Pictures compare by their pixels, so a different compression of the same picture passes.
+// Pictures compare by their pixels, within the anti-aliasing tolerance, so a different compression
+// of the same picture or another processor's blending passes, and a changed drawing does not.
 bool Check(const QString& folder) {
     const auto shapes = tq::icon::MetronomeShapes();
     bool same = true;
@@ -54,11 +56,11 @@ bool Check(const QString& folder) {
         same = false;
     }
     for (const int size : kSizes) {
-        const QImage committed(PngPath(folder, size));
-        const QImage made = tq::icon::Paint(shapes, size);
-        if (committed.isNull() || committed.convertToFormat(QImage::Format_ARGB32) != made) {
-            std::fprintf(stderr, "%s is not what the generator makes\n",
-                         qPrintable(PngPath(folder, size)));
+        const QString difference = tq::icon::PictureDifference(
+            QImage(PngPath(folder, size)), tq::icon::Paint(shapes, size));
+        if (!difference.isEmpty()) {
+            std::fprintf(stderr, "%s is not what the generator makes: %s\n",
+                         qPrintable(PngPath(folder, size)), qPrintable(difference));
             same = false;
         }
     }
