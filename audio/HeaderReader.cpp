@@ -4,6 +4,7 @@
 #include "audio/SndfileLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -77,7 +78,7 @@ public:
 
     // Whether a whole message is here already, so Next would not wait.
     bool Holds() const {
-        const std::size_t held = m_bytes.size() - m_start;
+        const std::size_t held = m_end - m_start;
         Length length = 0;
         if (held < sizeof length) {
             return false;
@@ -90,7 +91,7 @@ public:
     Received Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline) {
         Length length = 0;
         while (true) {
-            const std::size_t held = m_bytes.size() - m_start;
+            const std::size_t held = m_end - m_start;
             if (held >= sizeof length) {
                 std::memcpy(&length, m_bytes.data() + m_start, sizeof length);
                 if (length > kMaxMessage) {
@@ -112,9 +113,14 @@ public:
 
 private:
     Received Fill(std::optional<Clock::time_point> deadline) {
+        // What is held moves to the front; the storage grows only for a message longer than it.
         if (m_start > 0) {
-            m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_start));
+            std::memmove(m_bytes.data(), m_bytes.data() + m_start, m_end - m_start);
+            m_end -= m_start;
             m_start = 0;
+        }
+        if (m_bytes.size() - m_end < kPiece) {
+            m_bytes.resize(m_end + kPiece);
         }
         while (true) {
             if (deadline) {
@@ -132,22 +138,24 @@ private:
                     continue; // interrupted, or the time is up: the check above decides
                 }
             }
-            const std::size_t held = m_bytes.size();
-            m_bytes.resize(held + kPiece);
-            const ssize_t n = ::recv(m_fd, m_bytes.data() + held, kPiece, 0);
-            m_bytes.resize(held + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            const ssize_t n = ::recv(m_fd, m_bytes.data() + m_end, m_bytes.size() - m_end, 0);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            return n > 0 ? Received::Whole : Received::Closed;
+            if (n <= 0) {
+                return Received::Closed;
+            }
+            m_end += static_cast<std::size_t>(n);
+            return Received::Whole;
         }
     }
 
     static constexpr std::size_t kPiece = 64 * 1024;
 
     int m_fd;
-    std::vector<std::byte> m_bytes;
-    std::size_t m_start = 0; // where the next message starts in m_bytes
+    std::vector<std::byte> m_bytes; // storage: the bytes received are those in [m_start, m_end)
+    std::size_t m_start = 0;        // where the next message starts
+    std::size_t m_end = 0;          // where the bytes received end
 };
 
 // The worker: answers requests until its socket closes. It runs in a child of a process that may
@@ -250,27 +258,47 @@ bool HeaderReader::Start() {
 
 // An idle worker leaves as soon as its socket closes; one that does not within the limit (or
 // one stuck in a read, with kill) is killed. Either way it is waited for: no zombie stays.
+//
+// The parent's end is shut for writing first and kept open until the worker's end closes, which
+// happens as the worker leaves: waiting for that end of the stream wakes the parent the moment
+// the worker is gone, where polling for its exit would cost a pause at every try.
 void HeaderReader::Stop(bool kill) {
+    if (m_worker <= 0) {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+        return;
+    }
+    bool gone = false;
+    if (!kill && m_socket >= 0 && ::shutdown(m_socket, SHUT_WR) == 0) {
+        const Clock::time_point deadline = Clock::now() + m_limit;
+        std::array<std::byte, 4096> unread;
+        while (!gone) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                break;
+            }
+            pollfd wait{m_socket, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR) {
+                break;
+            }
+            if (ready > 0) {
+                // Answers nobody asked for any more are read away until the end of the stream.
+                const ssize_t n = ::recv(m_socket, unread.data(), unread.size(), 0);
+                gone = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+            }
+        }
+    }
     if (m_socket >= 0) {
         ::close(m_socket);
         m_socket = -1;
     }
-    if (m_worker <= 0) {
-        return;
+    if (!gone) {
+        ::kill(m_worker, SIGKILL);
     }
-    if (!kill) {
-        const Clock::time_point deadline = Clock::now() + m_limit;
-        while (Clock::now() < deadline) {
-            const pid_t done = ::waitpid(m_worker, nullptr, WNOHANG);
-            if (done == m_worker || (done < 0 && errno != EINTR)) {
-                m_worker = -1;
-                return;
-            }
-            const timespec pause{0, 1'000'000};
-            ::nanosleep(&pause, nullptr);
-        }
-    }
-    ::kill(m_worker, SIGKILL);
     Reap(m_worker);
     m_worker = -1;
 }

@@ -11,6 +11,9 @@ namespace {
 
 class Writer {
 public:
+    // Room for the facts of a file and short texts: one allocation for most results.
+    Writer() { m_bytes.reserve(256); }
+
     template <typename T> void Put(T value) {
         static_assert(std::is_arithmetic_v<T>);
         const auto* first = reinterpret_cast<const std::byte*>(&value);

@@ -63,9 +63,13 @@ OpenedSndfile Finish(const SndfileLibrary& sndfile, SNDFILE* file, const SF_INFO
         // Without a handle libsndfile keeps the reason and the notes of the last failed opening.
         opened.error = sndfile.strerror(nullptr);
     }
-    std::array<char, 8192> log{};
+    // libsndfile writes the log as a terminated string; the buffer is not cleared first, since
+    // that costs more than reading a small header.
+    std::array<char, 8192> log; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    log.front() = '\0';
+    log.back() = '\0';
     sndfile.command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
-    opened.log = log.data();
+    opened.log.assign(log.data(), ::strnlen(log.data(), log.size()));
     return opened;
 }
 

@@ -61,15 +61,17 @@ CalculatorValues LoadedValues(const audio::SampleFill& fill) {
 // the calculator cannot take the file.
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
                     std::string& refusal) {
-    Entries entries{
-        TextEntry("container", "Container", facts.container),
-        TextEntry("encoding", "Encoding", facts.encoding),
-        CountEntry("channels", "Channels", facts.channels),
-        CountEntry("rate", "Sample rate", facts.rate, "Hz"),
-        facts.bits ? CountEntry("bits", "Bits", *facts.bits) : NoResultEntry("bits", "Bits"),
-        CountEntry("frames", "Frames", facts.frames),
-        DoubleEntry("seconds", "Duration", facts.seconds, "s"),
-    };
+    // Built in place (an initializer list would copy every entry): eleven entries at most.
+    Entries entries;
+    entries.reserve(11);
+    entries.push_back(TextEntry("container", "Container", facts.container));
+    entries.push_back(TextEntry("encoding", "Encoding", facts.encoding));
+    entries.push_back(CountEntry("channels", "Channels", facts.channels));
+    entries.push_back(CountEntry("rate", "Sample rate", facts.rate, "Hz"));
+    entries.push_back(facts.bits ? CountEntry("bits", "Bits", *facts.bits)
+                                 : NoResultEntry("bits", "Bits"));
+    entries.push_back(CountEntry("frames", "Frames", facts.frames));
+    entries.push_back(DoubleEntry("seconds", "Duration", facts.seconds, "s"));
     const audio::SampleFillResult filled = audio::FillFromFacts(facts, path);
     if (!filled) {
         refusal = filled.refusal;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tq::cli {
 
@@ -24,34 +25,44 @@ std::string ValueText(const Entry& entry) {
     return std::string{kNoResultText};
 }
 
-void Pad(std::ostream& out, std::size_t used, std::size_t width) {
-    for (; used < width; ++used) {
-        out << ' ';
+void Pad(std::string& line, std::size_t used, std::size_t width) {
+    if (used < width) {
+        line.append(width - used, ' ');
     }
 }
 
 } // namespace
 
+// The lines are put together in one string and written at once: a report of thousands of files
+// then costs one stream call a file, not one a word.
 void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_view indent) {
     std::size_t labelWidth = 0;
     std::size_t valueWidth = 0;
+    std::vector<std::string> values;
+    values.reserve(entries.size());
     for (const Entry& entry : entries) {
+        values.push_back(ValueText(entry));
         labelWidth = std::max(labelWidth, entry.label.size());
         if (!entry.unit.empty()) {
-            valueWidth = std::max(valueWidth, ValueText(entry).size());
+            valueWidth = std::max(valueWidth, values.back().size());
         }
     }
-    for (const Entry& entry : entries) {
-        const std::string value = ValueText(entry);
-        out << indent << entry.label;
-        Pad(out, entry.label.size(), labelWidth + 2);
-        out << value;
+    std::string text;
+    text.reserve(entries.size() * (indent.size() + labelWidth + valueWidth + 16));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        const std::string& value = values[i];
+        text += indent;
+        text += entry.label;
+        Pad(text, entry.label.size(), labelWidth + 2);
+        text += value;
         if (!entry.unit.empty()) {
-            Pad(out, value.size(), valueWidth + 1);
-            out << entry.unit;
+            Pad(text, value.size(), valueWidth + 1);
+            text += entry.unit;
         }
-        out << '\n';
+        text += '\n';
     }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
