@@ -1,7 +1,7 @@
 #include "cli/Arguments.h"
 
 #include "core/ChoiceLists.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "cli/Arguments.h"
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <array>
 #include <cstdint>

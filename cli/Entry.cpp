@@ -1,6 +1,6 @@
 #include "cli/Entry.h"
 
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <utility>
 

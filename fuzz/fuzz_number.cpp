@@ -3,7 +3,7 @@
 // strtod/strtoll and the acceptance rules; both must accept the same texts and give the same
 // bits. The input's first and last four bytes are also taken as a float, written by
 // FloatToFieldText and read back.
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <bit>

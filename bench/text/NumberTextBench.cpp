@@ -1,6 +1,6 @@
 // Speed of the number text beside the C library's "%.6g" and strtod, on the same inputs in the
 // same run: values like the calculator's results, and random bit patterns.
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The exact steps under the display rule: 17 significant digits (ties to even), then six by
 // the seventh digit alone.
-#include "ui/text/FloatDecimal.h"
+#include "text/FloatDecimal.h"
 
 #include "TextLocale.h"
 

@@ -1,7 +1,7 @@
 // Reading a field's text as a float: the syntax, the rejections and the two roundings.
 #include "TextLocale.h"
 #include "support/FloatBits.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cfloat>
 #include <optional>

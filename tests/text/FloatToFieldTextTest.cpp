@@ -1,7 +1,7 @@
 // The display rule: every float written with six significant digits.
 #include "TextLocale.h"
 #include "support/FloatBits.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cfloat>
 #include <string_view>

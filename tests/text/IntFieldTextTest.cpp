@@ -1,6 +1,6 @@
 // Integers in fields: reading with saturation and rejection, and writing.
 #include "TextLocale.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // Values that are not finite, on this machine and on machines whose invalid operations give the
 // other quiet not-a-number (x86 sets its sign bit, ARM64 does not).
-#include "ui/text/NotFiniteText.h"
+#include "text/NotFiniteText.h"
 #include "support/FloatBits.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What a value becomes after a field shows it and reads it back, and what typed text becomes.
 #include "TextLocale.h"
 #include "support/FloatBits.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cfloat>
 #include <optional>

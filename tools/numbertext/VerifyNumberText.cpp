@@ -6,7 +6,7 @@
 //
 // Exit status 0 when everything matched, 1 on any mismatch, 2 on bad arguments.
 #include "tools/numbertext/ReferenceText.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <atomic>

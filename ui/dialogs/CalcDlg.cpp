@@ -12,7 +12,7 @@
 #include "ui/dialogs/SplashDlg.h"
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/framework/DataExchange.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cmath>
 #include <string>

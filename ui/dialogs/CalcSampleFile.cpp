@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "res/TapTempoTemplate.h"
 #include "ui/framework/DataExchange.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

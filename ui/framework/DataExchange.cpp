@@ -3,7 +3,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/MessageBox.h"
 #include "ui/framework/Dialog.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cmath>
 #include <new>

@@ -4,7 +4,7 @@
 // with it in theirs). Nothing crashes, every message is the one the field exchange gives for
 // what the field holds, and every number shown afterwards is written by the number text.
 #include "CalcWindowFixture.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

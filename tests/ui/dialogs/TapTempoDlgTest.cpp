@@ -10,7 +10,7 @@
 
 #include "res/TapTempoTemplate.h"
 #include "ui/dialogs/TapTempoDlg.h"
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QAction>
 #include <QApplication>

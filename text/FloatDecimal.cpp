@@ -1,4 +1,4 @@
-#include "ui/text/FloatDecimal.h"
+#include "text/FloatDecimal.h"
 
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "ui/text/DecimalToDouble.h"
+#include "text/DecimalToDouble.h"
 
 #include <array>
 #include <cfloat>

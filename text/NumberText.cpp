@@ -1,9 +1,9 @@
-#include "ui/text/NumberText.h"
+#include "text/NumberText.h"
 
-#include "ui/text/DecimalScan.h"
-#include "ui/text/DecimalToDouble.h"
-#include "ui/text/FloatDecimal.h"
-#include "ui/text/NotFiniteText.h"
+#include "text/DecimalScan.h"
+#include "text/DecimalToDouble.h"
+#include "text/FloatDecimal.h"
+#include "text/NotFiniteText.h"
 
 #include <array>
 #include <bit>

@@ -3,7 +3,7 @@
 // below the smallest normal double, 2^-1022, is 0.
 #pragma once
 
-#include "ui/text/DecimalScan.h"
+#include "text/DecimalScan.h"
 
 namespace tq::detail {
 

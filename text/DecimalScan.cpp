@@ -1,4 +1,4 @@
-#include "ui/text/DecimalScan.h"
+#include "text/DecimalScan.h"
 
 namespace tq::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/text/NotFiniteText.h"
+#include "text/NotFiniteText.h"
 
 #include <bit>
 
