@@ -3,6 +3,7 @@
 #include "settings/FileReplace.h"
 
 #include "ChildProcess.h"
+#include "support/RowName.h"
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildResult;
+using test::RowName;
 using test::TempConfigFolder;
-
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
 
 enum class Step { Open, Write, Sync, Rename, SyncFolder };
 enum class Action { Fail, Kill };

@@ -3,6 +3,7 @@
 #include "settings/ProfileFile.h"
 
 #include "ChildProcess.h"
+#include "support/RowName.h"
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ChildResult;
 using test::RunInChild;
+using test::RowName;
 using test::TempConfigFolder;
-
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
 
 int ReadCent(int defaultValue = 7) {
     return GetPrivateProfileInt("TQ", "CentCheck", defaultValue, "tq.ini");

@@ -2,6 +2,7 @@
 #include "settings/ProfileFile.h"
 
 #include "ChildProcess.h"
+#include "support/RowName.h"
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,8 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RowName;
 using test::TempConfigFolder;
-
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-        return info.param.name;
-    }
-};
 
 // ---- where the file lives
 

@@ -2,6 +2,7 @@
 // other quiet not-a-number (x86 sets its sign bit, ARM64 does not).
 #include "text/NotFiniteText.h"
 #include "support/FloatBits.h"
+#include "support/RowName.h"
 #include "text/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,6 @@ TEST_P(NotFiniteTextTest, Text) {
     const MachineRow& row = GetParam();
     EXPECT_EQ(detail::NotFiniteText(row.bits, row.invalidNan), row.text);
 }
-
-struct RowName {
-    std::string operator()(const testing::TestParamInfo<MachineRow>& row) const {
-        return row.param.name;
-    }
-};
 
 INSTANTIATE_TEST_SUITE_P(Machines, NotFiniteTextTest, testing::ValuesIn(kMachineTable), RowName{});
 
