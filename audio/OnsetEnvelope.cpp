@@ -15,7 +15,7 @@ constexpr double kAnalysisRate = 11025.0;
 // finite.
 constexpr float kLargestSample = 16.0f;
 // Log compression: log(1 + kCompression x |X|). It lets quiet hits count beside loud ones.
-constexpr float kCompression = 100.0f;
+constexpr float kCompression = 1.0f;
 
 std::int32_t FactorFor(std::int32_t rate) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(rate / kAnalysisRate));
@@ -58,7 +58,10 @@ void MonoDecimator::Add(std::span<const float> interleaved) {
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     OnsetEnvelope envelope;
     envelope.rate = rate / static_cast<double>(kOnsetHop);
-    const std::size_t hops = (mono.size() + kOnsetHop - 1) / kOnsetHop;
+    // The first frames lie before the start, so that a hit at the very start rises into them
+    // as any later hit does and shows the same shape a little later.
+    const std::size_t lead = kOnsetFrame / 2 / kOnsetHop;
+    const std::size_t hops = lead + (mono.size() + kOnsetHop - 1) / kOnsetHop;
     if (hops == 0) {
         return envelope;
     }
@@ -78,7 +81,7 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
     const auto size = static_cast<std::ptrdiff_t>(mono.size());
     for (std::size_t h = 0; h < hops; ++h) {
-        const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(h * kOnsetHop) - half;
+        const std::ptrdiff_t first = static_cast<std::ptrdiff_t>((h - lead) * kOnsetHop) - half;
         for (std::size_t i = 0; i < kOnsetFrame; ++i) {
             const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
             frame[i] = at >= 0 && at < size ? mono[static_cast<std::size_t>(at)] * window[i] : 0.0f;

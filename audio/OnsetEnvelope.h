@@ -40,10 +40,11 @@ private:
     std::vector<float> m_out;
 };
 
-// The onset strength: one value per hop of `kOnsetHop` samples of the mono signal, from the
-// start of the sound. Each is the spectral flux, the sum over frequency of the rises in
-// log-compressed magnitude from the frame before, over Hann-windowed frames of `kOnsetFrame`
-// samples centred on the hop (silence before the start, so a hit at the very start shows).
+// The onset strength: one value per hop of `kOnsetHop` samples of the mono signal, from half a
+// frame before the start of the sound. Each is the spectral flux, the sum over frequency of the
+// rises in log-compressed magnitude from the frame before, over Hann-windowed frames of
+// `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
+// rises as any other does).
 struct OnsetEnvelope {
     std::vector<float> values;
     double rate = 0; // values per second

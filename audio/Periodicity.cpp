@@ -16,6 +16,10 @@ constexpr double kLongestLagShare = 0.55;
 // The period search's first pass looks at an envelope pooled to no more values than this.
 constexpr std::size_t kPooledValues = 2048;
 constexpr std::size_t kMedianFolds = 25;
+// The fastest grid of hits looked for, and how strongly it must repeat against the strongest lag.
+constexpr double kFastestPulseBpm = 480.0;
+constexpr double kPulseShare = 0.6;
+constexpr double kAccentSeconds = 30.0;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -92,6 +96,52 @@ Peak PeakNear(const std::vector<double>& rho, double around, double reach) {
     return peak;
 }
 
+// The share of the on-beat hits' height that the hits half a beat later reach, over the envelope
+// folded at `beat` (each taken above the fold's lowest column, the background).
+double OffbeatShare(std::span<const float> envelope, double beat) {
+    const auto columns = static_cast<std::size_t>(std::floor(beat));
+    if (columns < 2) {
+        return 0;
+    }
+    const double width = beat / static_cast<double>(columns);
+    std::vector<double> sums(columns, 0.0);
+    std::vector<std::size_t> counts(columns, 0);
+    double phase = 0;
+    for (const float v : envelope) {
+        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
+        sums[column] += v;
+        ++counts[column];
+        phase += 1;
+        if (phase >= beat) {
+            phase -= beat;
+        }
+    }
+    std::vector<double> means(columns, 0.0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        means[c] = counts[c] > 0 ? sums[c] / static_cast<double>(counts[c]) : 0.0;
+    }
+    const auto on = static_cast<std::size_t>(std::max_element(means.begin(), means.end()) -
+                                             means.begin());
+    const double floor = *std::min_element(means.begin(), means.end());
+    const auto reach = static_cast<std::ptrdiff_t>(std::max(1.0, 0.03 * static_cast<double>(columns)));
+    const auto half = static_cast<std::ptrdiff_t>(on + columns / 2);
+    double off = floor;
+    for (std::ptrdiff_t c = half - reach; c <= half + reach; ++c) {
+        off = std::max(off, means[static_cast<std::size_t>(c) % columns]);
+    }
+    return means[on] > floor ? (off - floor) / (means[on] - floor) : 0.0;
+}
+
+// At most `length` values from the middle of the envelope: a song's tempo may drift, so the
+// accents are weighed over a stretch of it, where intros and endings do not count.
+std::span<const float> Middle(std::span<const float> envelope, double length) {
+    const auto keep = static_cast<std::size_t>(std::max(1.0, length));
+    if (envelope.size() <= keep) {
+        return envelope;
+    }
+    return envelope.subspan((envelope.size() - keep) / 2, keep);
+}
+
 // A lag's peak tolerates a value of rounding and the small spread of a played or swung beat.
 double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
@@ -146,43 +196,57 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double
     }
     const std::vector<double> rho = Autocorrelation(envelope, longest);
 
-    // The strongest pulse in the range, backed by its double and fourfold where they fit.
-    double bestScore = -2;
-    double bestLag = 0;
-    for (auto lag = static_cast<std::size_t>(std::ceil(shortestLag));
-         static_cast<double>(lag) <= longestLag; ++lag) {
-        double score = rho[lag];
-        double weight = 1;
-        for (const std::size_t multiple : {2, 4}) {
-            const double at = static_cast<double>(lag * multiple);
-            if (at + Reach(at) <= static_cast<double>(longest)) {
-                score += 0.5 * PeakNear(rho, at, Reach(at)).height;
-                weight += 0.5;
-            }
-        }
-        score /= weight;
-        if (score > bestScore) {
-            bestScore = score;
-            bestLag = static_cast<double>(lag);
+    // The pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
+    // nearly as strongly as at its strongest lag. In a uniform grid of hits every multiple of the
+    // grid repeats alike, so the strongest lag alone says little; the grid step does.
+    const double fastestPulse = std::max(1.0, 60.0 * rate / kFastestPulseBpm);
+    double strongest = 0;
+    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag < rho.size(); ++lag) {
+        strongest = std::max(strongest, rho[lag]);
+    }
+    if (!(strongest >= kLeastStrength)) {
+        music.strength = std::max(0.0, strongest);
+        return music;
+    }
+    double pulse = 0;
+    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag + 1 < rho.size();
+         ++lag) {
+        if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
+            rho[lag] >= rho[lag + 1]) {
+            pulse = PeakNear(rho, static_cast<double>(lag), 1).lag;
+            break;
         }
     }
-    if (bestLag == 0) {
+    if (pulse == 0) {
         return music;
     }
 
-    // The slowest of its powers of two in the range, then halves while the pulse goes on.
-    double lag = bestLag;
-    while (lag * 2 <= longestLag) {
-        lag *= 2;
-    }
-    Peak peak = PeakNear(rho, lag, Reach(lag));
-    while (peak.lag / 2 >= shortestLag) {
-        const Peak half = PeakNear(rho, peak.lag / 2, Reach(peak.lag / 2));
-        if (half.height < kHalfPeriodShare * peak.height) {
-            break;
+    // The beat: the slowest multiple of the pulse by a power of two in the range (or by three or
+    // six when none fits), then halved as long as the hits half a beat later are nearly as
+    // strong as those on the beat. A pulse that really goes on at the faster tempo keeps it,
+    // whatever that tempo is, while hats that only fill in between kicks and snares do not. No
+    // prior favours one tempo over another, so 170-200 bpm is not taken for half.
+    double beat = 0;
+    for (const double multiple : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+        const double lag = pulse * multiple;
+        if (lag >= shortestLag && lag <= longestLag) {
+            beat = lag;
         }
-        peak = half;
     }
+    for (const double multiple : {3.0, 6.0}) {
+        const double lag = pulse * multiple;
+        if (beat == 0 && lag >= shortestLag && lag <= longestLag) {
+            beat = lag;
+        }
+    }
+    if (beat == 0) {
+        return music;
+    }
+    const std::span<const float> middle = Middle(envelope, kAccentSeconds * rate);
+    while (beat / 2 >= shortestLag && OffbeatShare(middle, beat) >= kHalfPeriodShare) {
+        beat /= 2;
+    }
+    const Peak peak = PeakNear(rho, beat, Reach(beat));
     music.strength = std::clamp(peak.height, 0.0, 1.0);
     if (peak.lag <= 0 || peak.height < kLeastStrength) {
         return music;
@@ -208,12 +272,15 @@ double Fold(std::span<const float> envelope, double period) {
     if (!(period >= 1) || envelope.empty()) {
         return 0;
     }
-    const auto columns = static_cast<std::size_t>(std::ceil(period));
+    // Whole columns a little wider than a value, so that every column takes as many values and
+    // none holds only the odd few a fractional period leaves over.
+    const auto columns = static_cast<std::size_t>(std::floor(period));
+    const double width = period / static_cast<double>(columns);
     std::vector<double> sums(columns, 0.0);
     std::vector<std::size_t> counts(columns, 0);
     double phase = 0;
     for (const float v : envelope) {
-        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase));
+        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
         sums[column] += v;
         ++counts[column];
         phase += 1;

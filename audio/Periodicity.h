@@ -25,7 +25,7 @@ struct MusicPeriod {
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double slowestBpm,
                             double fastestBpm);
 
-constexpr double kHalfPeriodShare = 0.7;
+constexpr double kHalfPeriodShare = 0.4;
 constexpr double kLeastStrength = 0.15;
 
 // The number of separate attacks: peaks of the envelope that stand clearly out of its usual level

@@ -22,6 +22,8 @@ constexpr double kShortestAnalysed = 4.0;
 // The coarse tempo is good to about a lag step of the envelope (1-2 %); the loop test itself is
 // much finer (see LoopTest).
 constexpr double kCandidateSpan = 0.06;
+// Sounds of fewer beats than this are not folded.
+constexpr std::int32_t kFewestFoldedBeats = 3;
 
 struct LoopTest {
     std::int32_t beats = 0; // 0: not a loop
@@ -35,9 +37,9 @@ struct LoopTest {
 // music does; L / N must fold at least halfway from the one to the other. The tolerance thus
 // follows the data: a few beats allow a period a few per cent off, 64 bars only a small fraction
 // of one per cent, since the error adds up beat by beat. A cut a sixteenth of a bar too long
-// drifts by that sixteenth over the sound and folds no better than an unrelated period.
-LoopTest TestLoop(std::span<const float> values, double fe, double seconds, std::size_t repeats,
-                  double coarsePeriod) {
+// drifts by that sixteenth over the sound and folds no better than an unrelated period. A sound of
+// one or two beats has too little to fold; its pulse when looped is its tempo.
+LoopTest TestLoop(std::span<const float> values, double fe, double seconds, double coarsePeriod) {
     LoopTest test;
     test.period = coarsePeriod;
     const double exactLength = seconds * fe; // in envelope values, once
@@ -51,8 +53,16 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, std:
     if (first > last) {
         return test;
     }
-    const std::size_t used = std::min(
-        values.size(), static_cast<std::size_t>(std::ceil(exactLength * static_cast<double>(repeats))));
+    if (last <= kFewestFoldedBeats - 1) {
+        // One or two beats: too few rows to weigh a fold, and the sound shows its pulse only
+        // when looped, which the coarse tempo already is. The span alone decides: a cut a
+        // sixteenth of a bar longer than two beats lies 11 % off the tempo.
+        test.beats = last;
+        test.period = exactLength / last;
+        return test;
+    }
+    const std::size_t used =
+        std::min(values.size(), static_cast<std::size_t>(std::ceil(exactLength)));
     const std::span<const float> sound = values.first(used);
 
     const PeriodSearch search =
@@ -130,7 +140,9 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         return estimate;
     }
 
-    const LoopTest loop = TestLoop(envelope.values, fe, seconds, repeats, music.period);
+    // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
+    // period alike.
+    const LoopTest loop = TestLoop(once.values, fe, seconds, music.period);
     TempoEstimate estimate;
     estimate.beat = true;
     estimate.strength = music.strength;
