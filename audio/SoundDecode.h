@@ -4,10 +4,12 @@
 
 #include "audio/TempoAnalysis.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tq::audio {
 
@@ -24,6 +26,9 @@ struct DecodedSound {
 // libsndfile reads no more (a file cut short).
 using SoundBlock = std::function<void(const DecodedSound& sound, std::span<const float> interleaved)>;
 DecodedSound DecodeSound(const std::string& path, double maxSeconds, const SoundBlock& block);
+// The same for a whole file held in memory; `name` stands for the file in the error text.
+DecodedSound DecodeSoundMemory(std::span<const std::byte> bytes, std::string_view name,
+                               double maxSeconds, const SoundBlock& block);
 
 // The whole tempo analysis of the file at `path`, decoding at most `maxSeconds` of it; the
 // length still comes from the header. `error` is set, and the estimate is the length rule's, when
@@ -33,5 +38,7 @@ struct SoundTempo {
     TempoEstimate estimate;
 };
 SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds = 600.0);
+SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
+                              double maxSeconds = 600.0);
 
 } // namespace tq::audio
