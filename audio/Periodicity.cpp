@@ -120,10 +120,11 @@ double OffbeatShare(std::span<const float> envelope, double beat) {
     for (std::size_t c = 0; c < columns; ++c) {
         means[c] = counts[c] > 0 ? sums[c] / static_cast<double>(counts[c]) : 0.0;
     }
-    const auto on = static_cast<std::size_t>(std::max_element(means.begin(), means.end()) -
-                                             means.begin());
+    const auto on =
+        static_cast<std::size_t>(std::max_element(means.begin(), means.end()) - means.begin());
     const double floor = *std::min_element(means.begin(), means.end());
-    const auto reach = static_cast<std::ptrdiff_t>(std::max(1.0, 0.03 * static_cast<double>(columns)));
+    const auto reach =
+        static_cast<std::ptrdiff_t>(std::max(1.0, 0.03 * static_cast<double>(columns)));
     const auto half = static_cast<std::ptrdiff_t>(on + columns / 2);
     double off = floor;
     for (std::ptrdiff_t c = half - reach; c <= half + reach; ++c) {
@@ -312,8 +313,8 @@ PeriodSearch SearchPeriod(std::span<const float> envelope, double shortest, doub
     pooled.reserve(m / pool + 1);
     for (std::size_t i = 0; i < m; i += pool) {
         pooled.push_back(*std::max_element(envelope.begin() + static_cast<std::ptrdiff_t>(i),
-                                           envelope.begin() + static_cast<std::ptrdiff_t>(
-                                                                  std::min(m, i + pool))));
+                                           envelope.begin() +
+                                               static_cast<std::ptrdiff_t>(std::min(m, i + pool))));
     }
     const double step = static_cast<double>(pool) * middle / static_cast<double>(m);
     double coarse = shortest;

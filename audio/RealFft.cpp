@@ -8,8 +8,8 @@ namespace tq::audio {
 namespace {
 
 kiss_fftr_state* Plan(std::size_t size, bool inverse) {
-    kiss_fftr_state* plan = kiss_fftr_alloc(static_cast<int>(size), inverse ? 1 : 0, nullptr,
-                                            nullptr);
+    kiss_fftr_state* plan =
+        kiss_fftr_alloc(static_cast<int>(size), inverse ? 1 : 0, nullptr, nullptr);
     if (plan == nullptr) {
         throw std::bad_alloc();
     }

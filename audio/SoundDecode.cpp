@@ -4,13 +4,13 @@
 #include "audio/SndfileOpen.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-#include <memory>
-#include <utility>
-#include <string_view>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tq::audio {
@@ -47,7 +47,8 @@ DecodedSound Decode(OpenedSndfile& opened, std::string_view name, double maxSeco
         if (got <= 0) {
             break;
         }
-        block(sound, std::span<const float>(samples.data(), static_cast<std::size_t>(got) *
+        block(sound,
+              std::span<const float>(samples.data(), static_cast<std::size_t>(got) *
                                                          static_cast<std::size_t>(info.channels)));
         sound.decoded += got;
     }
@@ -64,8 +65,7 @@ template <typename DecodeWith> SoundTempo Analyse(std::string_view name, DecodeW
         mono->Add(samples);
     });
     const DecodedSound& sound = result.sound;
-    const double seconds =
-        sound.rate > 0 ? static_cast<double>(sound.frames) / sound.rate : 0.0;
+    const double seconds = sound.rate > 0 ? static_cast<double>(sound.frames) / sound.rate : 0.0;
     if (!mono) {
         result.estimate = TempoFromLength(seconds);
         if (sound.error.empty()) {
@@ -110,9 +110,8 @@ DecodedSound DecodeSoundMemory(std::span<const std::byte> bytes, std::string_vie
 }
 
 SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds) {
-    return Analyse(path, [&](const SoundBlock& block) {
-        return DecodeSound(path, maxSeconds, block);
-    });
+    return Analyse(path,
+                   [&](const SoundBlock& block) { return DecodeSound(path, maxSeconds, block); });
 }
 
 SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,

@@ -24,7 +24,8 @@ struct DecodedSound {
 // Opens `path` and passes its samples on, interleaved, in blocks of whole frames, with what the
 // header says (channels and rate are set), until the end, until `maxSeconds` of them, or until
 // libsndfile reads no more (a file cut short).
-using SoundBlock = std::function<void(const DecodedSound& sound, std::span<const float> interleaved)>;
+using SoundBlock =
+    std::function<void(const DecodedSound& sound, std::span<const float> interleaved)>;
 DecodedSound DecodeSound(const std::string& path, double maxSeconds, const SoundBlock& block);
 // The same for a whole file held in memory; `name` stands for the file in the error text.
 DecodedSound DecodeSoundMemory(std::span<const std::byte> bytes, std::string_view name,

@@ -65,9 +65,8 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
         std::min(values.size(), static_cast<std::size_t>(std::ceil(exactLength)));
     const std::span<const float> sound = values.first(used);
 
-    const PeriodSearch search =
-        SearchPeriod(sound, coarsePeriod / (1.0 + kCandidateSpan),
-                     coarsePeriod / (1.0 - kCandidateSpan));
+    const PeriodSearch search = SearchPeriod(sound, coarsePeriod / (1.0 + kCandidateSpan),
+                                             coarsePeriod / (1.0 - kCandidateSpan));
     test.period = search.best;
     double bestFold = -1;
     std::int32_t bestBeats = 0;
@@ -119,9 +118,10 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
     // A short sound is heard as the loop it may be: played over and over, as a sampler would.
     // One beat then shows as the pulse it makes when looped; a cut that is not a loop stumbles
     // at every turn, which the loop test sees.
-    const std::size_t repeats = seconds < kShortestAnalysed
-                                    ? static_cast<std::size_t>(std::ceil(kShortestAnalysed / seconds))
-                                    : 1;
+    const std::size_t repeats =
+        seconds < kShortestAnalysed
+            ? static_cast<std::size_t>(std::ceil(kShortestAnalysed / seconds))
+            : 1;
     OnsetEnvelope looped;
     if (repeats > 1) {
         std::vector<float> again;

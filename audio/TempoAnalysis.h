@@ -39,8 +39,8 @@ struct TempoEstimate {
     bool loop = false;
     std::optional<double> tempoMusic; // from the music alone; none when it shows no beat
     TempoSource source = TempoSource::Length;
-    bool beat = false;     // whether the music shows a beat at all
-    double strength = 0;   // how clearly: 0 (none) to 1 (a perfectly regular pulse)
+    bool beat = false;   // whether the music shows a beat at all
+    double strength = 0; // how clearly: 0 (none) to 1 (a perfectly regular pulse)
 };
 
 // The tempo range the music's tempo is looked for in, in beats per minute.

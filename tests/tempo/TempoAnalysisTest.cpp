@@ -29,8 +29,8 @@ enum class Verdict { Loop, NotLoop, NoBeat };
 struct TempoCase {
     const char* name;
     Pattern pattern;
-    double bpm;          // the fixture's tempo
-    double beatsLong;    // its length in beats at that tempo
+    double bpm;       // the fixture's tempo
+    double beatsLong; // its length in beats at that tempo
     std::int32_t channels;
     std::int32_t rate;
     Verdict verdict;

@@ -96,8 +96,8 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
 
 } // namespace
 
-std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
-                             std::int32_t rate, std::int64_t frames) {
+std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels, std::int32_t rate,
+                             std::int64_t frames) {
     std::vector<float> mono(static_cast<std::size_t>(frames), 0.0f);
     Noise noise;
     const double r = rate;
@@ -111,8 +111,8 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
         break;
     case Pattern::HeldTone:
         for (std::size_t i = 0; i < mono.size(); ++i) {
-            mono[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 *
-                                                        static_cast<double>(i) / r));
+            mono[i] = static_cast<float>(
+                0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / r));
         }
         break;
     case Pattern::SingleHit:
@@ -127,7 +127,8 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
                 break;
             }
             for (const auto& [beat, hit] : bar) {
-                const auto start = static_cast<std::int64_t>(std::llround(barStart + beat * framesPerBeat));
+                const auto start =
+                    static_cast<std::int64_t>(std::llround(barStart + beat * framesPerBeat));
                 if (start < frames) {
                     AddHit(mono, hit, start, r, noise);
                 }
