@@ -30,10 +30,10 @@ Loaded Load() {
         return loaded;
     }
     SndfileLibrary& l = loaded.library;
-    loaded.complete = Find(handle, "sf_open", l.open) &&
-                      Find(handle, "sf_open_virtual", l.openVirtual) &&
-                      Find(handle, "sf_close", l.close) && Find(handle, "sf_command", l.command) &&
-                      Find(handle, "sf_strerror", l.strerror);
+    loaded.complete =
+        Find(handle, "sf_open", l.open) && Find(handle, "sf_open_virtual", l.openVirtual) &&
+        Find(handle, "sf_close", l.close) && Find(handle, "sf_command", l.command) &&
+        Find(handle, "sf_readf_float", l.readfFloat) && Find(handle, "sf_strerror", l.strerror);
     if (!loaded.complete) {
         loaded.failure = std::string(kSoname) + " lacks a function this program reads with";
     }

@@ -16,6 +16,7 @@ struct SndfileLibrary {
     decltype(&sf_open_virtual) openVirtual = nullptr;
     decltype(&sf_close) close = nullptr;
     decltype(&sf_command) command = nullptr;
+    decltype(&sf_readf_float) readfFloat = nullptr;
     decltype(&sf_strerror) strerror = nullptr;
 };
 

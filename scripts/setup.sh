@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsndfile1-dev sox
+  libsndfile1-dev sox libkissfft-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev

@@ -1,0 +1,60 @@
+// The first steps of the tempo analysis: the sound mixed to one channel at about 11 kHz, and its
+// onset strength, a curve that rises where a note or a drum hit starts. Plain C++, no toolkit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tq::audio {
+
+// Mixes interleaved frames to mono and keeps the mean of every `Factor()` frames, block by block,
+// so that a long file never has to be held whole. The factor is the whole number that brings the
+// rate closest to, and not below, about 11 kHz (44.1 kHz: 4, 48 kHz: 4, 96 kHz: 8, 22.05 kHz: 2);
+// a rate below that is kept. Attacks, which mark the beats, are broadband and survive the crude
+// low-pass of a mean. Samples that are not finite count as silence; larger ones are clamped.
+class MonoDecimator {
+public:
+    // At most `maxOutput` mono samples are kept; the rest of the sound is ignored.
+    MonoDecimator(std::int32_t channels, std::int32_t rate, std::size_t maxOutput = SIZE_MAX);
+
+    // Whole frames of `channels` samples each; a trailing partial frame is ignored.
+    void Add(std::span<const float> interleaved);
+
+    const std::vector<float>& Samples() const { return m_out; }
+    double Rate() const { return m_rate; }
+    std::int32_t Factor() const { return m_factor; }
+    bool Full() const { return m_out.size() >= m_max; }
+
+    // The rate of the mono signal for a sound of `rate` frames per second.
+    static double RateFor(std::int32_t rate);
+
+private:
+    std::int32_t m_channels;
+    std::int32_t m_factor;
+    double m_rate;
+    std::size_t m_max;
+    double m_sum = 0;
+    std::int32_t m_count = 0;
+    std::vector<float> m_out;
+};
+
+// The onset strength: one value per hop of `kOnsetHop` samples of the mono signal, from half a
+// frame before the start of the sound. Each is the spectral flux, the sum over frequency of the
+// rises in log-compressed magnitude from the frame before, over Hann-windowed frames of
+// `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
+// rises as any other does).
+struct OnsetEnvelope {
+    std::vector<float> values;
+    double rate = 0; // values per second
+};
+
+// About 23 ms and 2.9 ms at 11 kHz: short enough that hits a few milliseconds apart stay apart,
+// which the loop test needs to tell a loop from a cut a sixteenth too long.
+constexpr std::size_t kOnsetFrame = 256;
+constexpr std::size_t kOnsetHop = 32;
+
+OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
+
+} // namespace tq::audio

@@ -1,0 +1,354 @@
+#include "audio/Periodicity.h"
+
+#include "audio/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tq::audio {
+
+namespace {
+
+// Lags beyond this share of the envelope overlap too little to be trusted; a two-beat loop still
+// shows its beat at half its length.
+constexpr double kLongestLagShare = 0.55;
+// The period search's first pass looks at an envelope pooled to no more values than this.
+constexpr std::size_t kPooledValues = 2048;
+constexpr std::size_t kMedianFolds = 25;
+// The fastest grid of hits looked for, and how strongly it must repeat against the strongest lag.
+constexpr double kFastestPulseBpm = 480.0;
+constexpr double kPulseShare = 0.6;
+constexpr double kAccentSeconds = 30.0;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The envelope's autocorrelation less its mean, each lag divided by its overlap and the whole by
+// the value at lag 0: 1 at a lag where the envelope repeats exactly. Lags 0 to `longest`.
+std::vector<double> Autocorrelation(std::span<const float> envelope, std::size_t longest) {
+    const std::size_t m = envelope.size();
+    double mean = 0;
+    for (const float v : envelope) {
+        mean += v;
+    }
+    mean /= static_cast<double>(m);
+    RealFft fft(RealFft::FastSize(2 * m));
+    std::vector<float> padded(fft.Size(), 0.0f);
+    for (std::size_t i = 0; i < m; ++i) {
+        padded[i] = static_cast<float>(envelope[i] - mean);
+    }
+    const std::span<const RealFft::Complex> spectrum = fft.Forward(padded);
+    std::vector<RealFft::Complex> power(spectrum.size());
+    for (std::size_t k = 0; k < spectrum.size(); ++k) {
+        power[k].r = spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i;
+        power[k].i = 0;
+    }
+    const std::span<const float> lags = fft.Inverse(power);
+    std::vector<double> rho(longest + 1, 0.0);
+    const double zero = static_cast<double>(lags[0]) / static_cast<double>(m);
+    if (!(zero > 0)) {
+        return rho;
+    }
+    for (std::size_t lag = 0; lag <= longest && lag < m; ++lag) {
+        rho[lag] = static_cast<double>(lags[lag]) / static_cast<double>(m - lag) / zero;
+    }
+    return rho;
+}
+
+// The highest lag within `reach` of `around` (inside 1..rho's end) and its height.
+struct Peak {
+    double lag = 0;
+    double height = -1;
+};
+Peak PeakNear(const std::vector<double>& rho, double around, double reach) {
+    Peak peak;
+    const double last = static_cast<double>(rho.size()) - 1;
+    const auto from = static_cast<std::size_t>(std::max(1.0, std::floor(around - reach)));
+    const auto to = static_cast<std::size_t>(std::min(last, std::ceil(around + reach)));
+    std::size_t at = 0;
+    for (std::size_t lag = from; lag <= to; ++lag) {
+        if (rho[lag] > peak.height) {
+            peak.height = rho[lag];
+            at = lag;
+        }
+    }
+    if (at == 0) {
+        return peak;
+    }
+    peak.lag = static_cast<double>(at);
+    if (at > 1 && at + 1 < rho.size()) {
+        // The top of the parabola through the peak and its neighbours.
+        const double a = rho[at - 1];
+        const double b = rho[at];
+        const double c = rho[at + 1];
+        const double bend = a - 2 * b + c;
+        if (bend < 0) {
+            peak.lag += std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
+        }
+    }
+    return peak;
+}
+
+// The share of the on-beat hits' height that the hits half a beat later reach, over the envelope
+// folded at `beat` (each taken above the fold's lowest column, the background).
+double OffbeatShare(std::span<const float> envelope, double beat) {
+    const auto columns = static_cast<std::size_t>(std::floor(beat));
+    if (columns < 2) {
+        return 0;
+    }
+    const double width = beat / static_cast<double>(columns);
+    std::vector<double> sums(columns, 0.0);
+    std::vector<std::size_t> counts(columns, 0);
+    double phase = 0;
+    for (const float v : envelope) {
+        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
+        sums[column] += v;
+        ++counts[column];
+        phase += 1;
+        if (phase >= beat) {
+            phase -= beat;
+        }
+    }
+    std::vector<double> means(columns, 0.0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        means[c] = counts[c] > 0 ? sums[c] / static_cast<double>(counts[c]) : 0.0;
+    }
+    const auto on =
+        static_cast<std::size_t>(std::max_element(means.begin(), means.end()) - means.begin());
+    const double floor = *std::min_element(means.begin(), means.end());
+    const auto reach =
+        static_cast<std::ptrdiff_t>(std::max(1.0, 0.03 * static_cast<double>(columns)));
+    const auto half = static_cast<std::ptrdiff_t>(on + columns / 2);
+    double off = floor;
+    for (std::ptrdiff_t c = half - reach; c <= half + reach; ++c) {
+        off = std::max(off, means[static_cast<std::size_t>(c) % columns]);
+    }
+    return means[on] > floor ? (off - floor) / (means[on] - floor) : 0.0;
+}
+
+// At most `length` values from the middle of the envelope: a song's tempo may drift, so the
+// accents are weighed over a stretch of it, where intros and endings do not count.
+std::span<const float> Middle(std::span<const float> envelope, double length) {
+    const auto keep = static_cast<std::size_t>(std::max(1.0, length));
+    if (envelope.size() <= keep) {
+        return envelope;
+    }
+    return envelope.subspan((envelope.size() - keep) / 2, keep);
+}
+
+// A lag's peak tolerates a value of rounding and the small spread of a played or swung beat.
+double Reach(double lag) {
+    return std::max(1.5, 0.015 * lag);
+}
+
+} // namespace
+
+std::size_t CountOnsets(std::span<const float> envelope, double rate) {
+    if (envelope.empty()) {
+        return 0;
+    }
+    std::vector<double> values(envelope.begin(), envelope.end());
+    const double median = Median(values);
+    for (double& v : values) {
+        v = std::abs(v - median);
+    }
+    const double deviation = Median(values);
+    const double highest = *std::max_element(envelope.begin(), envelope.end());
+    if (!(highest > median)) {
+        return 0;
+    }
+    const double threshold = median + std::max(10 * deviation, 0.05 * (highest - median));
+    const auto reach = static_cast<std::ptrdiff_t>(std::lround(0.05 * rate));
+    const auto size = static_cast<std::ptrdiff_t>(envelope.size());
+    std::size_t onsets = 0;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        const float v = envelope[static_cast<std::size_t>(i)];
+        if (v < threshold) {
+            continue;
+        }
+        bool top = true;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - reach);
+             top && j <= std::min(size - 1, i + reach); ++j) {
+            const float w = envelope[static_cast<std::size_t>(j)];
+            // Of equal values in a row, the first counts.
+            top = j < i ? w < v : w <= v || j == i;
+        }
+        onsets += top ? 1 : 0;
+    }
+    return onsets;
+}
+
+MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double slowestBpm,
+                            double fastestBpm) {
+    MusicPeriod music;
+    const std::size_t m = envelope.size();
+    const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
+    const double shortestLag = 60.0 * rate / fastestBpm;
+    const double longestLag = std::min(60.0 * rate / slowestBpm, static_cast<double>(longest));
+    if (m < 4 || shortestLag > longestLag) {
+        return music;
+    }
+    const std::vector<double> rho = Autocorrelation(envelope, longest);
+
+    // The pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
+    // nearly as strongly as at its strongest lag. In a uniform grid of hits every multiple of the
+    // grid repeats alike, so the strongest lag alone says little; the grid step does.
+    const double fastestPulse = std::max(1.0, 60.0 * rate / kFastestPulseBpm);
+    double strongest = 0;
+    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag < rho.size(); ++lag) {
+        strongest = std::max(strongest, rho[lag]);
+    }
+    if (!(strongest >= kLeastStrength)) {
+        music.strength = std::max(0.0, strongest);
+        return music;
+    }
+    double pulse = 0;
+    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag + 1 < rho.size();
+         ++lag) {
+        if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
+            rho[lag] >= rho[lag + 1]) {
+            pulse = PeakNear(rho, static_cast<double>(lag), 1).lag;
+            break;
+        }
+    }
+    if (pulse == 0) {
+        return music;
+    }
+
+    // The beat: the slowest multiple of the pulse by a power of two in the range (or by three or
+    // six when none fits), then halved as long as the hits half a beat later are nearly as
+    // strong as those on the beat. A pulse that really goes on at the faster tempo keeps it,
+    // whatever that tempo is, while hats that only fill in between kicks and snares do not. No
+    // prior favours one tempo over another, so 170-200 bpm is not taken for half.
+    double beat = 0;
+    for (const double multiple : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+        const double lag = pulse * multiple;
+        if (lag >= shortestLag && lag <= longestLag) {
+            beat = lag;
+        }
+    }
+    for (const double multiple : {3.0, 6.0}) {
+        const double lag = pulse * multiple;
+        if (beat == 0 && lag >= shortestLag && lag <= longestLag) {
+            beat = lag;
+        }
+    }
+    if (beat == 0) {
+        return music;
+    }
+    const std::span<const float> middle = Middle(envelope, kAccentSeconds * rate);
+    while (beat / 2 >= shortestLag && OffbeatShare(middle, beat) >= kHalfPeriodShare) {
+        beat /= 2;
+    }
+    const Peak peak = PeakNear(rho, beat, Reach(beat));
+    music.strength = std::clamp(peak.height, 0.0, 1.0);
+    if (peak.lag <= 0 || peak.height < kLeastStrength) {
+        return music;
+    }
+    music.beat = true;
+    music.period = peak.lag;
+
+    // A multiple of the period, where the envelope allows one, measures it more finely.
+    for (int multiple = 8; multiple >= 2; multiple /= 2) {
+        const double at = peak.lag * multiple;
+        if (at + Reach(at) <= static_cast<double>(longest)) {
+            const Peak far = PeakNear(rho, at, Reach(at));
+            if (far.height >= 0.5 * peak.height) {
+                music.period = far.lag / multiple;
+                break;
+            }
+        }
+    }
+    return music;
+}
+
+double Fold(std::span<const float> envelope, double period) {
+    if (!(period >= 1) || envelope.empty()) {
+        return 0;
+    }
+    // Whole columns a little wider than a value, so that every column takes as many values and
+    // none holds only the odd few a fractional period leaves over.
+    const auto columns = static_cast<std::size_t>(std::floor(period));
+    const double width = period / static_cast<double>(columns);
+    std::vector<double> sums(columns, 0.0);
+    std::vector<std::size_t> counts(columns, 0);
+    double phase = 0;
+    for (const float v : envelope) {
+        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
+        sums[column] += v;
+        ++counts[column];
+        phase += 1;
+        if (phase >= period) {
+            phase -= period;
+        }
+    }
+    double sharpest = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (counts[c] > 0) {
+            sharpest = std::max(sharpest, sums[c] / static_cast<double>(counts[c]));
+        }
+    }
+    return sharpest;
+}
+
+PeriodSearch SearchPeriod(std::span<const float> envelope, double shortest, double longest) {
+    PeriodSearch search;
+    const std::size_t m = envelope.size();
+    if (m == 0 || !(shortest >= 1) || !(longest >= shortest)) {
+        return search;
+    }
+    const double middle = 0.5 * (shortest + longest);
+
+    // First pass on an envelope pooled to at most kPooledValues values (each the highest of its
+    // group, so that no hit is lost), in steps that move the last beat by one pooled value.
+    const std::size_t pool = std::max<std::size_t>(1, (m + kPooledValues - 1) / kPooledValues);
+    std::vector<float> pooled;
+    pooled.reserve(m / pool + 1);
+    for (std::size_t i = 0; i < m; i += pool) {
+        pooled.push_back(*std::max_element(envelope.begin() + static_cast<std::ptrdiff_t>(i),
+                                           envelope.begin() +
+                                               static_cast<std::ptrdiff_t>(std::min(m, i + pool))));
+    }
+    const double step = static_cast<double>(pool) * middle / static_cast<double>(m);
+    double coarse = shortest;
+    double coarseFold = -1;
+    for (double period = shortest; period <= longest; period += step) {
+        const double fold = Fold(pooled, period / static_cast<double>(pool));
+        if (fold > coarseFold) {
+            coarseFold = fold;
+            coarse = period;
+        }
+    }
+
+    // Then at full resolution around it, in steps that move the last beat by half a value.
+    const double fine = 0.5 * middle / static_cast<double>(m);
+    search.best = coarse;
+    search.bestFold = -1;
+    const double from = std::max(shortest, coarse - 2 * step);
+    const double to = std::min(longest, coarse + 2 * step);
+    for (double period = from; period <= to; period += fine) {
+        const double fold = Fold(envelope, period);
+        if (fold > search.bestFold) {
+            search.bestFold = fold;
+            search.best = period;
+        }
+    }
+
+    std::vector<double> folds;
+    for (std::size_t i = 0; i < kMedianFolds; ++i) {
+        const double period =
+            shortest + (longest - shortest) * static_cast<double>(i) / (kMedianFolds - 1);
+        folds.push_back(Fold(envelope, period));
+    }
+    search.medianFold = Median(std::move(folds));
+    return search;
+}
+
+} // namespace tq::audio

@@ -1,0 +1,178 @@
+#include "audio/TempoAnalysis.h"
+
+#include "audio/Periodicity.h"
+#include "core/SampleBars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tq::audio {
+
+namespace {
+
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kBeatsPerBar = 4.0;
+// The music is looked at for this long at most; a longer file's tempo comes from its start.
+constexpr double kMostAnalysedSeconds = 600.0;
+// A sound shorter than this is looked at looped to at least this length.
+constexpr double kShortestAnalysed = 4.0;
+
+// Beat counts whose exact tempo lies this far from the music's coarse tempo are tried as loops.
+// The coarse tempo is good to about a lag step of the envelope (1-2 %); the loop test itself is
+// much finer (see LoopTest).
+constexpr double kCandidateSpan = 0.06;
+// Sounds of fewer beats than this are not folded.
+constexpr std::int32_t kFewestFoldedBeats = 3;
+
+struct LoopTest {
+    std::int32_t beats = 0; // 0: not a loop
+    double period = 0;      // the music's own beat period, in envelope values
+};
+
+// Whether the sound is a whole number of beats at the tempo its music shows. For each beat count
+// N near the music's tempo, the sound is folded at the length-exact period L / N: when the hits
+// recur at that period from start to end, the fold is sharp. The best fold in the neighbourhood
+// shows how sharp the music's own period folds, and the median fold how a period unrelated to the
+// music does; L / N must fold at least halfway from the one to the other. The tolerance thus
+// follows the data: a few beats allow a period a few per cent off, 64 bars only a small fraction
+// of one per cent, since the error adds up beat by beat. A cut a sixteenth of a bar too long
+// drifts by that sixteenth over the sound and folds no better than an unrelated period. A sound of
+// one or two beats has too little to fold; its pulse when looped is its tempo.
+LoopTest TestLoop(std::span<const float> values, double fe, double seconds, double coarsePeriod) {
+    LoopTest test;
+    test.period = coarsePeriod;
+    const double exactLength = seconds * fe; // in envelope values, once
+    const double coarseBpm = kSecondsPerMinute * fe / coarsePeriod;
+    const auto lowest = static_cast<std::int32_t>(
+        std::ceil(coarseBpm * (1.0 - kCandidateSpan) * seconds / kSecondsPerMinute));
+    const auto highest = static_cast<std::int32_t>(
+        std::floor(coarseBpm * (1.0 + kCandidateSpan) * seconds / kSecondsPerMinute));
+    const std::int32_t first = std::max<std::int32_t>(1, lowest);
+    const std::int32_t last = std::min<std::int32_t>(kMostLoopBeats, highest);
+    if (first > last) {
+        return test;
+    }
+    if (last <= kFewestFoldedBeats - 1) {
+        // One or two beats: too few rows to weigh a fold, and the sound shows its pulse only
+        // when looped, which the coarse tempo already is. The span alone decides: a cut a
+        // sixteenth of a bar longer than two beats lies 11 % off the tempo.
+        test.beats = last;
+        test.period = exactLength / last;
+        return test;
+    }
+    const std::size_t used =
+        std::min(values.size(), static_cast<std::size_t>(std::ceil(exactLength)));
+    const std::span<const float> sound = values.first(used);
+
+    const PeriodSearch search = SearchPeriod(sound, coarsePeriod / (1.0 + kCandidateSpan),
+                                             coarsePeriod / (1.0 - kCandidateSpan));
+    test.period = search.best;
+    double bestFold = -1;
+    std::int32_t bestBeats = 0;
+    for (std::int32_t beats = first; beats <= last; ++beats) {
+        const double fold = Fold(sound, exactLength / beats);
+        if (fold > bestFold) {
+            bestFold = fold;
+            bestBeats = beats;
+        }
+    }
+    const double sharpest = std::max(search.bestFold, bestFold);
+    if (sharpest > search.medianFold &&
+        bestFold - search.medianFold >= 0.5 * (sharpest - search.medianFold)) {
+        test.beats = bestBeats;
+        if (bestFold > search.bestFold) {
+            test.period = exactLength / bestBeats;
+        }
+    }
+    return test;
+}
+
+} // namespace
+
+std::string_view TempoSourceName(TempoSource source) {
+    return source == TempoSource::Length ? "length" : "music";
+}
+
+TempoEstimate TempoFromLength(double seconds) {
+    TempoEstimate estimate;
+    const std::optional<std::int32_t> bars = BarsForTempoRange(seconds);
+    if (bars) {
+        estimate.bars = *bars;
+        estimate.beats = kBeatsPerBar * *bars;
+        estimate.tempo = kSecondsPerMinute * *estimate.beats / seconds;
+        estimate.loop = true;
+    }
+    return estimate;
+}
+
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0 || !(rate > 0) || mono.empty()) {
+        return TempoFromLength(seconds);
+    }
+    const OnsetEnvelope once = SpectralFlux(mono, rate);
+    const double fe = once.rate;
+    if (CountOnsets(once.values, fe) < 2) {
+        return TempoFromLength(seconds);
+    }
+    // A short sound is heard as the loop it may be: played over and over, as a sampler would.
+    // One beat then shows as the pulse it makes when looped; a cut that is not a loop stumbles
+    // at every turn, which the loop test sees.
+    const std::size_t repeats =
+        seconds < kShortestAnalysed
+            ? static_cast<std::size_t>(std::ceil(kShortestAnalysed / seconds))
+            : 1;
+    OnsetEnvelope looped;
+    if (repeats > 1) {
+        std::vector<float> again;
+        again.reserve(mono.size() * repeats);
+        for (std::size_t r = 0; r < repeats; ++r) {
+            again.insert(again.end(), mono.begin(), mono.end());
+        }
+        looped = SpectralFlux(again, rate);
+    }
+    const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
+    const MusicPeriod music =
+        FindMusicPeriod(envelope.values, fe, kSlowestMusicBpm, kFastestMusicBpm);
+    if (!music.beat) {
+        TempoEstimate estimate = TempoFromLength(seconds);
+        estimate.strength = music.strength;
+        return estimate;
+    }
+
+    // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
+    // period alike.
+    const LoopTest loop = TestLoop(once.values, fe, seconds, music.period);
+    TempoEstimate estimate;
+    estimate.beat = true;
+    estimate.strength = music.strength;
+    estimate.tempoMusic = kSecondsPerMinute * fe / loop.period;
+    if (loop.beats > 0) {
+        estimate.loop = true;
+        estimate.source = TempoSource::Length;
+        estimate.beats = loop.beats;
+        estimate.tempo = kSecondsPerMinute * loop.beats / seconds;
+    } else {
+        estimate.source = TempoSource::Music;
+        estimate.tempo = estimate.tempoMusic;
+        estimate.beats = seconds * *estimate.tempo / kSecondsPerMinute;
+    }
+    estimate.bars = *estimate.beats / kBeatsPerBar;
+    return estimate;
+}
+
+TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t channels,
+                           std::int32_t rate, std::int64_t frames) {
+    if (channels < 1 || rate < 1 || frames < 1) {
+        return TempoFromLength(rate >= 1 ? static_cast<double>(frames) / rate : 0.0);
+    }
+    const double seconds = static_cast<double>(frames) / rate;
+    const auto most = static_cast<std::size_t>(kMostAnalysedSeconds * MonoDecimator::RateFor(rate));
+    MonoDecimator mono(channels, rate, most);
+    const std::size_t given = std::min(interleaved.size() / static_cast<std::size_t>(channels),
+                                       static_cast<std::size_t>(frames));
+    mono.Add(interleaved.first(given * static_cast<std::size_t>(channels)));
+    return TempoFromMono(mono.Samples(), mono.Rate(), seconds);
+}
+
+} // namespace tq::audio

@@ -1,0 +1,131 @@
+// The tempo of synthetic samples, one table: loops of 1 beat to 8 bars at 70-200 bpm, cuts a
+// sixteenth of a bar (a quarter beat) too long, and sounds without a beat.
+//
+// Expected figures by formula:
+// - a loop of N beats lasting F frames at rate R: N beats, N / 4 bars, tempo 60 x N x R / F (the
+//   length-exact tempo; F is the nearest whole frame to N x 60 x R / bpm), from the length;
+// - a cut of N + 1/4 beats: not a loop, the tempo of the music (the fixture's bpm, within the
+//   envelope's resolution of 2 %), beats = seconds x tempo / 60;
+// - no beat: the length rule, the power of two of bars B from 1 to 64 with 240 x B / seconds in
+//   [80, 160), tempo 240 x B / seconds, or no tempo at all when none fits.
+#include "audio/TempoAnalysis.h"
+
+#include "TempoFixtures.h"
+#include "support/RowName.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace tq::audio {
+namespace {
+
+using test::Pattern;
+
+enum class Verdict { Loop, NotLoop, NoBeat };
+
+struct TempoCase {
+    const char* name;
+    Pattern pattern;
+    double bpm;       // the fixture's tempo
+    double beatsLong; // its length in beats at that tempo
+    std::int32_t channels;
+    std::int32_t rate;
+    Verdict verdict;
+    std::optional<std::int32_t> lengthBars; // NoBeat: the length rule's bars
+    friend void PrintTo(const TempoCase& row, std::ostream* out) { *out << row.name; }
+};
+
+constexpr auto kLoop = Verdict::Loop;
+constexpr auto kCut = Verdict::NotLoop;
+constexpr auto kNone = Verdict::NoBeat;
+
+const TempoCase kTempoCases[] = {
+    // Loops, trimmed to the frame.
+    {"Clicks120FourBars", Pattern::Clicks, 120, 16, 2, 44100, kLoop, {}},
+    {"Clicks70OneBar", Pattern::Clicks, 70, 4, 1, 44100, kLoop, {}},
+    {"Clicks200EightBars", Pattern::Clicks, 200, 32, 2, 48000, kLoop, {}},
+    {"Clicks100ThreeBeats", Pattern::Clicks, 100, 3, 1, 44100, kLoop, {}},
+    {"Backbeat90TwoBars", Pattern::Backbeat, 90, 8, 2, 44100, kLoop, {}},
+    {"Backbeat136TwoBeats", Pattern::Backbeat, 136, 2, 2, 44100, kLoop, {}},
+    {"Backbeat160FourBars", Pattern::Backbeat, 160, 16, 2, 96000, kLoop, {}},
+    {"TwoStep174TwoBars", Pattern::TwoStep, 174, 8, 2, 44100, kLoop, {}},
+    {"TwoStep172_7TwoBars", Pattern::TwoStep, 172.7, 8, 2, 44100, kLoop, {}},
+    {"TwoStep178EightBars", Pattern::TwoStep, 178, 32, 2, 44100, kLoop, {}},
+    {"FourFloor180TwoBars", Pattern::FourFloor, 180, 8, 2, 44100, kLoop, {}},
+    {"FourFloor125OneBeat", Pattern::FourFloor, 125, 1, 2, 44100, kLoop, {}},
+    {"FourFloor128HalfBar", Pattern::FourFloor, 128, 2, 2, 48000, kLoop, {}},
+    // Cut a sixteenth of a bar too long.
+    {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
+    {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
+    {"TwoStep174TwoBarsLong", Pattern::TwoStep, 174, 8.25, 2, 44100, kCut, {}},
+    {"Backbeat90EightBarsLong", Pattern::Backbeat, 90, 32.25, 2, 44100, kCut, {}},
+    {"FourFloor128HalfBarLong", Pattern::FourFloor, 128, 2.25, 2, 44100, kCut, {}},
+    // No beat. Seconds = beatsLong x 60 / bpm: 2 s (1 bar at 120), 3 s (1 bar at 80, as 2 bars
+    // give 160), 2.5 s (1 bar at 96), 4 s (2 bars at 120), 0.5 s (no power of two fits).
+    {"Silence2s", Pattern::Silence, 120, 4, 2, 44100, kNone, 1},
+    {"Noise3s", Pattern::Noise, 120, 6, 2, 44100, kNone, 1},
+    {"SingleHit2_5s", Pattern::SingleHit, 120, 5, 1, 44100, kNone, 1},
+    {"HeldTone4s", Pattern::HeldTone, 120, 8, 2, 48000, kNone, 2},
+    {"Silence0_5s", Pattern::Silence, 120, 1, 1, 44100, kNone, std::nullopt},
+};
+
+class TempoAnalysisTest : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P(TempoAnalysisTest, FindsBeatsVerdictAndTempo) {
+    const TempoCase& row = GetParam();
+    const auto frames =
+        static_cast<std::int64_t>(std::llround(row.beatsLong * 60.0 * row.rate / row.bpm));
+    const double seconds = static_cast<double>(frames) / row.rate;
+    const std::vector<float> sound =
+        test::MakeSound(row.pattern, row.bpm, row.channels, row.rate, frames);
+    const TempoEstimate found = AnalyseTempo(sound, row.channels, row.rate, frames);
+
+    switch (row.verdict) {
+    case Verdict::Loop: {
+        ASSERT_TRUE(found.beat);
+        EXPECT_TRUE(found.loop);
+        EXPECT_EQ(found.source, TempoSource::Length);
+        ASSERT_TRUE(found.beats && found.bars && found.tempo && found.tempoMusic);
+        EXPECT_EQ(*found.beats, row.beatsLong);
+        EXPECT_EQ(*found.bars, row.beatsLong / 4);
+        EXPECT_NEAR(*found.tempo, 60.0 * row.beatsLong * row.rate / static_cast<double>(frames),
+                    1e-9);
+        EXPECT_NEAR(*found.tempoMusic, row.bpm, 0.02 * row.bpm);
+        break;
+    }
+    case Verdict::NotLoop:
+        ASSERT_TRUE(found.beat);
+        EXPECT_FALSE(found.loop);
+        EXPECT_EQ(found.source, TempoSource::Music);
+        ASSERT_TRUE(found.beats && found.bars && found.tempo && found.tempoMusic);
+        EXPECT_NEAR(*found.tempo, row.bpm, 0.02 * row.bpm);
+        EXPECT_EQ(*found.tempo, *found.tempoMusic);
+        EXPECT_NEAR(*found.beats, seconds * *found.tempo / 60.0, 1e-9);
+        EXPECT_NEAR(*found.bars, *found.beats / 4, 1e-12);
+        break;
+    case Verdict::NoBeat:
+        EXPECT_FALSE(found.beat);
+        EXPECT_FALSE(found.tempoMusic);
+        EXPECT_EQ(found.source, TempoSource::Length);
+        if (row.lengthBars) {
+            EXPECT_TRUE(found.loop);
+            ASSERT_TRUE(found.bars && found.beats && found.tempo);
+            EXPECT_EQ(*found.bars, *row.lengthBars);
+            EXPECT_EQ(*found.beats, 4.0 * *row.lengthBars);
+            EXPECT_NEAR(*found.tempo, 240.0 * *row.lengthBars / seconds, 1e-9);
+        } else {
+            EXPECT_FALSE(found.loop);
+            EXPECT_FALSE(found.tempo || found.beats || found.bars);
+        }
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TempoAnalysis, TempoAnalysisTest, ::testing::ValuesIn(kTempoCases),
+                         test::RowName());
+
+} // namespace
+} // namespace tq::audio

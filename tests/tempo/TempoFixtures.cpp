@@ -1,0 +1,150 @@
+#include "TempoFixtures.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace tq::test {
+
+namespace {
+
+// xorshift32: the same numbers on every machine, unlike the standard distributions.
+class Noise {
+public:
+    float Next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return static_cast<float>(m_state) / 2147483648.0f - 1.0f;
+    }
+
+private:
+    std::uint32_t m_state = 2463534242u;
+};
+
+enum class Hit { Click, Kick, Snare, Hat };
+
+// Adds one hit at `start` (frames) to the mono signal.
+void AddHit(std::vector<float>& mono, Hit hit, std::int64_t start, double rate, Noise& noise) {
+    const auto length = static_cast<std::int64_t>(0.2 * rate);
+    float previous = 0.0f;
+    double phase = 0;
+    for (std::int64_t i = 0; i < length && start + i < static_cast<std::int64_t>(mono.size());
+         ++i) {
+        const double t = static_cast<double>(i) / rate;
+        float v = 0.0f;
+        switch (hit) {
+        case Hit::Click:
+            v = 0.8f * noise.Next() * static_cast<float>(std::exp(-t / 0.001));
+            break;
+        case Hit::Kick: {
+            // A sine falling from 150 Hz to 50 Hz, and a short click on its attack.
+            const double frequency = 50.0 + 100.0 * std::exp(-t / 0.02);
+            phase += 2 * std::numbers::pi * frequency / rate;
+            v = static_cast<float>(0.9 * std::sin(phase) * std::exp(-t / 0.08) +
+                                   0.3 * noise.Next() * std::exp(-t / 0.002));
+            break;
+        }
+        case Hit::Snare:
+            v = static_cast<float>(0.6 * noise.Next() * std::exp(-t / 0.06) +
+                                   0.3 * std::sin(2 * std::numbers::pi * 200.0 * t) *
+                                       std::exp(-t / 0.04));
+            break;
+        case Hit::Hat: {
+            const float n = noise.Next();
+            v = static_cast<float>(0.25 * (n - previous) * std::exp(-t / 0.015));
+            previous = n;
+            break;
+        }
+        }
+        mono[static_cast<std::size_t>(start + i)] += v;
+    }
+}
+
+// The hits of one bar of four beats: position in beats, and which.
+std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
+    std::vector<std::pair<double, Hit>> hits;
+    switch (pattern) {
+    case Pattern::Clicks:
+        for (int beat = 0; beat < 4; ++beat) {
+            hits.emplace_back(beat, Hit::Click);
+        }
+        break;
+    case Pattern::Backbeat:
+        hits = {{0, Hit::Kick}, {1, Hit::Snare}, {2, Hit::Kick}, {3, Hit::Snare}};
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            hits.emplace_back(eighth * 0.5, Hit::Hat);
+        }
+        break;
+    case Pattern::TwoStep:
+        hits = {{0, Hit::Kick}, {1, Hit::Snare}, {2.5, Hit::Kick}, {3, Hit::Snare}};
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            hits.emplace_back(eighth * 0.5, Hit::Hat);
+        }
+        break;
+    case Pattern::FourFloor:
+        for (int beat = 0; beat < 4; ++beat) {
+            hits.emplace_back(beat, Hit::Kick);
+            hits.emplace_back(beat + 0.5, Hit::Hat);
+        }
+        break;
+    default:
+        break;
+    }
+    return hits;
+}
+
+} // namespace
+
+std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels, std::int32_t rate,
+                             std::int64_t frames) {
+    std::vector<float> mono(static_cast<std::size_t>(frames), 0.0f);
+    Noise noise;
+    const double r = rate;
+    switch (pattern) {
+    case Pattern::Silence:
+        break;
+    case Pattern::Noise:
+        for (float& v : mono) {
+            v = 0.5f * noise.Next();
+        }
+        break;
+    case Pattern::HeldTone:
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            mono[i] = static_cast<float>(
+                0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / r));
+        }
+        break;
+    case Pattern::SingleHit:
+        AddHit(mono, Hit::Kick, frames / 4, r, noise);
+        break;
+    default: {
+        const double framesPerBeat = 60.0 * r / bpm;
+        const std::vector<std::pair<double, Hit>> bar = Bar(pattern);
+        for (std::int64_t first = 0;; ++first) {
+            const double barStart = static_cast<double>(first) * 4 * framesPerBeat;
+            if (barStart >= static_cast<double>(frames)) {
+                break;
+            }
+            for (const auto& [beat, hit] : bar) {
+                const auto start =
+                    static_cast<std::int64_t>(std::llround(barStart + beat * framesPerBeat));
+                if (start < frames) {
+                    AddHit(mono, hit, start, r, noise);
+                }
+            }
+        }
+        break;
+    }
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(mono.size() * static_cast<std::size_t>(channels));
+    for (const float v : mono) {
+        for (std::int32_t c = 0; c < channels; ++c) {
+            interleaved.push_back(v);
+        }
+    }
+    return interleaved;
+}
+
+} // namespace tq::test

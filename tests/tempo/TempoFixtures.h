@@ -1,0 +1,28 @@
+// Sounds made for the tempo tests when they run: clicks and drum-like hits at a known tempo,
+// silence, noise, a held tone and a single hit. Deterministic: the noise comes from a fixed
+// generator, so every run hears the same sound.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tq::test {
+
+enum class Pattern {
+    Clicks,    // a short click on every beat
+    Backbeat,  // kick on beats 1 and 3, snare on 2 and 4, softer hats on every eighth
+    TwoStep,   // drum and bass: kick on 1 and the "and" of 3, snare on 2 and 4, eighth hats
+    FourFloor, // kick on every beat, hats on the "and"s
+    Silence,   // all zeros
+    Noise,     // white noise throughout
+    HeldTone,  // a 440 Hz sine throughout
+    SingleHit, // one kick at a quarter of the length
+};
+
+// `frames` frames of `channels` interleaved channels at `rate`, the pattern at `bpm` from the
+// first frame on (hits that would start at or after the end are left out; the last ones may be
+// cut short).
+std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels, std::int32_t rate,
+                             std::int64_t frames);
+
+} // namespace tq::test
