@@ -36,12 +36,18 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
     std::size_t labelWidth = 0;
     std::size_t valueWidth = 0;
     for (const Entry& entry : entries) {
+        if (entry.show == Entry::Show::JsonOnly) {
+            continue;
+        }
         labelWidth = std::max(labelWidth, entry.label.size());
         if (!entry.unit.empty()) {
             valueWidth = std::max(valueWidth, ValueText(entry).size());
         }
     }
     for (const Entry& entry : entries) {
+        if (entry.show == Entry::Show::JsonOnly) {
+            continue;
+        }
         const std::string value = ValueText(entry);
         out << indent << entry.label;
         Pad(out, entry.label.size(), labelWidth + 2);
@@ -56,6 +62,9 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
 
 void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
     for (const Entry& entry : entries) {
+        if (entry.show == Entry::Show::TextOnly) {
+            continue;
+        }
         json.Key(entry.key);
         switch (entry.kind) {
         case Entry::Kind::Number:
