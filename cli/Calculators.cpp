@@ -261,8 +261,8 @@ void AddDelay(CLI::App& app, Commands& commands, bool& json) {
                      results.push_back(JsonOnly(ResultEntry(alias, alias, straightValue, "ms")));
                  }
                  const std::string triplet{note.triplet};
-                 results.push_back(ResultEntry(triplet, triplet,
-                                               values.m_fDelay[note.straightSlot + 1], "ms"));
+                 results.push_back(
+                     ResultEntry(triplet, triplet, values.m_fDelay[note.straightSlot + 1], "ms"));
                  const std::string dotted{note.dotted};
                  results.push_back(
                      ResultEntry(dotted, dotted, values.m_fDottedDelay[note.dottedSlot], "ms"));

@@ -216,9 +216,9 @@ void BytesToTempo(CalculatorValues& v, const PitchCompensation& pitch) {
 
 void ChangePitchUnits(CalculatorValues& values, BOOL previousCentBase) {
     if ((previousCentBase != 0) != (values.m_bCentBase != 0)) {
-        values.m_fPitchCents = Store(D(values.m_fPitchCents) *
-                                     D(PitchUnitsPerOctave(values.m_bCentBase)) /
-                                     D(PitchUnitsPerOctave(previousCentBase)));
+        values.m_fPitchCents =
+            Store(D(values.m_fPitchCents) * D(PitchUnitsPerOctave(values.m_bCentBase)) /
+                  D(PitchUnitsPerOctave(previousCentBase)));
         if (!values.m_strPitchSplit.empty()) {
             values.m_strPitchSplit = PitchSplitText(
                 SplitPitch(values.m_fPitchCents, values.m_bCentBase), values.m_bCentBase);

@@ -26,8 +26,8 @@ struct CalculatorValues {
     float m_fPitchComp = 0.0f; // compensation applied to the bytes-to-tempo result; 0 is none
     float m_fPitchSourceBpm = 0.0f;
     float m_fPitchTargetBpm = 0.0f;
-    float m_fPitchCents = 0.0f; // result
-    std::string m_strPitchSplit; // result: the same change as semitones and cents ("+7 st +1.96 ct")
+    float m_fPitchCents = 0.0f;  // result
+    std::string m_strPitchSplit; // result: the same change as semitones, cents ("+7 st +1.96 ct")
     std::string m_strBarSig;
     float m_fBarSeconds = 0.0f; // result
     float m_fBarBpm = 0.0f;
@@ -38,7 +38,7 @@ struct CalculatorValues {
     float m_fStretchTargetBpm = 0.0f;
     float m_fStretchPercent = 0.0f; // result
     float m_fDelayBpm = 0.0f;
-    std::array<float, kDelayCount> m_fDelay{}; // results, milliseconds
+    std::array<float, kDelayCount> m_fDelay{};             // results, milliseconds
     std::array<float, kDottedDelayCount> m_fDottedDelay{}; // results, milliseconds
     float m_fWavSeconds = 0.0f;
     std::int32_t m_nWavBits = -1; // bit-depth list index

@@ -175,10 +175,11 @@ static_assert(Named(IDC_CALC_SAMPLE_BYTES, Edit) && Named(IDC_CALC_SAMPLE_BITS, 
               Named(IDC_CALC_BARS, Edit) && Named(IDC_CALC_BARS_SPIN, UpDown) &&
               Named(IDC_CALC_SAMPLE_LENGTH, PushButton) && Named(IDC_CALC_PITCH_MOD, PushButton) &&
               Named(IDC_CALC_CENT_BASE, AutoCheckBox));
-static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) &&
-              Named(IDC_CALC_PITCH_SPLIT, Edit) && Named(IDC_CALC_DELAY_4D, Edit) &&
-              Named(IDC_CALC_DELAY_8D, Edit) && Named(IDC_CALC_DELAY_16D, Edit) &&
-              Named(IDC_CALC_DELAY_32D, Edit) && Named(IDC_CALC_DELAY_64D, Edit));
+static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
+              Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT, Edit) &&
+              Named(IDC_CALC_DELAY_4D, Edit) && Named(IDC_CALC_DELAY_8D, Edit) &&
+              Named(IDC_CALC_DELAY_16D, Edit) && Named(IDC_CALC_DELAY_32D, Edit) &&
+              Named(IDC_CALC_DELAY_64D, Edit));
 
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {

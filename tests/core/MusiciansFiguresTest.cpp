@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         //          123.62638092041016, 61.81319046020508]
         DottedRow{"Tempo91",
                   91.0f,
-                  {989.010986328125f, 494.5055236816406f, 247.2527618408203f,
-                   123.62638092041016f, 61.81319046020508f}}),
+                  {989.010986328125f, 494.5055236816406f, 247.2527618408203f, 123.62638092041016f,
+                   61.81319046020508f}}),
     RowName{});
 
 TEST(DottedDelays, ZeroTempoKeepsThePreviousValues) {
@@ -160,8 +160,8 @@ TEST_P(NotASignature, ResultsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Calculate, NotASignature,
                          ::testing::Values("0/4", "33/4", "4/3", "4/64", "4/0", "04/4", "4/04",
-                                           "+4/4", "4 /4", "4/4 ", "4", "/4", "4/", "4//4",
-                                           "4/4/4", "a/4", "100/4", "-1/4"));
+                                           "+4/4", "4 /4", "4/4 ", "4", "/4", "4/", "4//4", "4/4/4",
+                                           "a/4", "100/4", "-1/4"));
 
 TEST(TimeSignature, QuartersPerBar) {
     EXPECT_EQ(QuartersPerBar("1/1"), 4.0);

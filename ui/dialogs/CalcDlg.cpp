@@ -62,7 +62,6 @@ int TempoInputFor(int focused) {
     return kDefaultTempoInput;
 }
 
-
 } // namespace
 
 CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)

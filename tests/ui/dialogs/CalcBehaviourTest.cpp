@@ -181,7 +181,10 @@ const CentBaseClick kCentBaseClicks[] = {
     {"WritesTheNewMode", "", {}, "[TQ]\nSplashOn=1\nCentCheck=1\n", true},
     // The save stops before the box: the previous mode is written and stays, and the load sets
     // the box back to it, undoing the click.
-    {"BadTextBeforeWritesThePreviousMode", "abc", {kMsgNumber}, "[TQ]\nSplashOn=1\nCentCheck=0\n",
+    {"BadTextBeforeWritesThePreviousMode",
+     "abc",
+     {kMsgNumber},
+     "[TQ]\nSplashOn=1\nCentCheck=0\n",
      false},
 };
 
