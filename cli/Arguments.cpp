@@ -1,5 +1,7 @@
 #include "cli/Arguments.h"
 
+#include "core/TimeSignature.h"
+
 #include "core/ChoiceLists.h"
 #include "text/NumberText.h"
 
@@ -77,6 +79,18 @@ CLI::Validator ListItem(std::span<const std::string_view> items) {
             return Quoted(text) + " is not in the list; allowed: " + allowed;
         },
         "one of " + allowed);
+}
+
+CLI::Validator TimeSignatureText() {
+    const std::string allowed = "n/d with n from 1 to 32 and d one of 1, 2, 4, 8, 16, 32";
+    return CLI::Validator(
+        [allowed](std::string& text) -> std::string {
+            if (QuartersPerBar(text).has_value()) {
+                return {};
+            }
+            return Quoted(text) + " is not a time signature; allowed: " + allowed;
+        },
+        allowed);
 }
 
 CLI::Validator ChannelItem() {

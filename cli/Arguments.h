@@ -25,6 +25,9 @@ CLI::Validator NumberInRange(float min, float max);
 // Exactly one of the list's items.
 CLI::Validator ListItem(std::span<const std::string_view> items);
 
+// A time signature n/d, n from 1 to 32 and d one of 1, 2, 4, 8, 16, 32: "7/8", "12/8".
+CLI::Validator TimeSignatureText();
+
 // A channel choice: the window's items "Stereo" and "Mono", in any case; the text is replaced by
 // the window's item, since the calculators count only exactly "Stereo" as two channels.
 CLI::Validator ChannelItem();

@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
+#include "core/PitchSplit.h"
 #include "text/NumberText.h"
 
 #include <array>
@@ -33,6 +34,26 @@ std::string PitchUnit(bool centBase) {
     return centBase ? "cent-base units" : "cents";
 }
 
+// The pitch change as a sampler's knobs take it: a line of text, and in JSON the whole
+// semitones and the rest, rounded to two decimals, in the mode's units.
+void AddPitchSplit(Entries& results, float pitch, bool centBase) {
+    const BOOL mode = centBase ? 1 : 0;
+    const std::optional<PitchSplit> split = SplitPitch(pitch, mode);
+    const std::string label = centBase ? "Semitones + cent-base units" : "Semitones + cents";
+    if (!split) {
+        results.push_back(TextOnly(NoResultEntry("split", label)));
+        results.push_back(JsonOnly(NoResultEntry("semitones", "Semitones")));
+        results.push_back(JsonOnly(NoResultEntry("cents", "Cents", PitchUnit(centBase))));
+        return;
+    }
+    results.push_back(TextOnly(TextEntry("split", label, PitchSplitText(split, mode))));
+    results.push_back(JsonOnly(CountEntry("semitones", "Semitones", split->semitones)));
+    Entry rest = DoubleEntry("cents", "Cents", static_cast<double>(split->hundredths) / 100.0,
+                             PitchUnit(centBase));
+    rest.text = HundredthsText(split->hundredths);
+    results.push_back(JsonOnly(std::move(rest)));
+}
+
 CLI::App* AddCommand(CLI::App& app, bool& json, std::string name, std::string description) {
     CLI::App* command = app.add_subcommand(std::move(name), std::move(description));
     AddJsonFlag(*command, json);
@@ -44,11 +65,13 @@ void AddNumber(CLI::App& command, const std::string& name, std::string& text,
     command.add_option(name, text, help)->required()->type_name("NUMBER")->check(NumberText());
 }
 
+// Any n/d, not only the window's list: the tempo counts quarter notes, so a bar of n/d holds
+// n x 4/d of them.
 void AddSignature(CLI::App& command, std::string& signature) {
     signature = OpeningValues().m_strBarSig;
-    command.add_option("--sig", signature, "Time signature")
-        ->type_name("SIG")
-        ->check(ListItem(kTimeSignatureItems))
+    command.add_option("--sig", signature, "Time signature n/d, such as 3/4, 6/8 or 7/8")
+        ->type_name("N/D")
+        ->check(TimeSignatureText())
         ->capture_default_str();
 }
 
@@ -108,8 +131,11 @@ void AddPitch(CLI::App& app, Commands& commands, bool& json) {
              const Entries inputs{NumberEntry("source", "Source", values.m_fPitchSourceBpm, "bpm"),
                                   NumberEntry("target", "Target", values.m_fPitchTargetBpm, "bpm"),
                                   FlagEntry("cent_base", "Cent base", args->centBase)};
-             const Entries results{ResultEntry("pitch_change", "Pitch change", values.m_fPitchCents,
-                                               PitchUnit(args->centBase))};
+             Entries results{ResultEntry("pitch_change", "Pitch change", values.m_fPitchCents,
+                                         PitchUnit(args->centBase))};
+             const bool calculated = results.front().kind != Entry::Kind::NoResult;
+             AddPitchSplit(results, calculated ? values.m_fPitchCents : NotCalculated(),
+                           args->centBase);
              return WriteCalculation(output, "pitch", inputs, results,
                                      "a tempo of 0, or tempos of opposite signs, give none");
          }});
@@ -190,9 +216,23 @@ void AddBarTempo(CLI::App& app, Commands& commands, bool& json) {
                         }});
 }
 
-// The delay calculator's note values, in the order of its results.
-constexpr std::array<std::string_view, kDelayCount> kDelayNotes{
-    "4th", "4t", "8th", "8t", "16th", "16t", "32th", "32t", "64th", "64t"};
+// The delay calculator's note values: for each, the straight value, the triplet and the dotted
+// value, with their places among the pass's results.
+struct DelayNote {
+    std::string_view straight;
+    std::string_view triplet;
+    std::string_view dotted;
+    std::size_t straightSlot; // in m_fDelay, followed by its triplet
+    std::size_t dottedSlot;   // in m_fDottedDelay
+};
+constexpr DelayNote kDelayNotes[] = {
+    {"4th", "4t", "4d", 0, 0},    {"8th", "8t", "8d", 2, 1},    {"16th", "16t", "16d", 4, 2},
+    {"32nd", "32t", "32d", 6, 3}, {"64th", "64t", "64d", 8, 4},
+};
+static_assert(std::size(kDelayNotes) * 2 == kDelayCount &&
+              std::size(kDelayNotes) == kDottedDelayCount);
+// Scripts written before the label read "32nd" read the thirty-second note under this key.
+constexpr std::string_view kThirtySecondAlias = "32th";
 
 void AddDelay(CLI::App& app, Commands& commands, bool& json) {
     struct Args {
@@ -200,19 +240,32 @@ void AddDelay(CLI::App& app, Commands& commands, bool& json) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command =
-        AddCommand(app, json, "delay", "Delay times in ms for ten note values at a tempo");
+        AddCommand(app, json, "delay",
+                   "Delay times in ms for straight, triplet and dotted note values at a tempo");
     AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
     commands.push_back(
         {command, [args](const Output& output) {
              CalculatorValues values = OpeningValues();
              values.m_fDelayBpm = NumberFrom(args->bpm);
              values.m_fDelay.fill(NotCalculated());
+             values.m_fDottedDelay.fill(NotCalculated());
              Calculate(values, PitchCompensation{});
              const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fDelayBpm, "bpm")};
              Entries results;
-             for (std::size_t i = 0; i < kDelayCount; ++i) {
-                 const std::string note{kDelayNotes[i]};
-                 results.push_back(ResultEntry(note, note, values.m_fDelay[i], "ms"));
+             for (const DelayNote& note : kDelayNotes) {
+                 const std::string straight{note.straight};
+                 const float straightValue = values.m_fDelay[note.straightSlot];
+                 results.push_back(ResultEntry(straight, straight, straightValue, "ms"));
+                 if (note.straight == "32nd") {
+                     const std::string alias{kThirtySecondAlias};
+                     results.push_back(JsonOnly(ResultEntry(alias, alias, straightValue, "ms")));
+                 }
+                 const std::string triplet{note.triplet};
+                 results.push_back(
+                     ResultEntry(triplet, triplet, values.m_fDelay[note.straightSlot + 1], "ms"));
+                 const std::string dotted{note.dotted};
+                 results.push_back(
+                     ResultEntry(dotted, dotted, values.m_fDottedDelay[note.dottedSlot], "ms"));
              }
              return WriteCalculation(output, "delay", inputs, results, kZeroGivesNothing);
          }});

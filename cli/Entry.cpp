@@ -55,4 +55,14 @@ Entry NoResultEntry(std::string key, std::string label, std::string unit) {
     return Named(std::move(key), std::move(label), std::move(unit), Entry::Kind::NoResult);
 }
 
+Entry TextOnly(Entry entry) {
+    entry.show = Entry::Show::TextOnly;
+    return entry;
+}
+
+Entry JsonOnly(Entry entry) {
+    entry.show = Entry::Show::JsonOnly;
+    return entry;
+}
+
 } // namespace tq::cli

@@ -25,7 +25,15 @@ struct Entry {
     std::int64_t count = 0; // Count
     bool flag = false;      // Flag
     std::string text;       // Number: display text; Text: the text
+    // Where the entry is written: a figure can have a line of text of its own and members of
+    // its own in JSON, or a JSON alias for scripts written against an older key.
+    enum class Show { Both, TextOnly, JsonOnly };
+    Show show = Show::Both;
 };
+
+// The entry, written only in the text output or only in JSON.
+Entry TextOnly(Entry entry);
+Entry JsonOnly(Entry entry);
 
 using Entries = std::vector<Entry>;
 

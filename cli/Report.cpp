@@ -38,19 +38,25 @@ void Pad(std::string& line, std::size_t used, std::size_t width) {
 void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_view indent) {
     std::size_t labelWidth = 0;
     std::size_t valueWidth = 0;
-    std::vector<std::string> values;
-    values.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        values.push_back(ValueText(entry));
+    std::vector<std::string> values(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.show == Entry::Show::JsonOnly) {
+            continue;
+        }
+        values[i] = ValueText(entry);
         labelWidth = std::max(labelWidth, entry.label.size());
         if (!entry.unit.empty()) {
-            valueWidth = std::max(valueWidth, values.back().size());
+            valueWidth = std::max(valueWidth, values[i].size());
         }
     }
     std::string text;
     text.reserve(entries.size() * (indent.size() + labelWidth + valueWidth + 16));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
+        if (entry.show == Entry::Show::JsonOnly) {
+            continue;
+        }
         const std::string& value = values[i];
         text += indent;
         text += entry.label;
@@ -67,6 +73,9 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
 
 void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
     for (const Entry& entry : entries) {
+        if (entry.show == Entry::Show::TextOnly) {
+            continue;
+        }
         json.Key(entry.key);
         switch (entry.kind) {
         case Entry::Kind::Number:

@@ -10,12 +10,13 @@
 namespace tq::cli {
 
 // One line per entry: the labels padded to one width, then the values padded to one width,
-// then the unit; every line starts with `indent`. An entry without result shows "-".
+// then the unit; every line starts with `indent`. An entry without result shows "-". Entries
+// shown in JSON only are left out.
 void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_view indent = {});
 
 // Each entry as a member of the open JSON object: numbers as {"value", "text", "unit"} with the
 // full value and the window's text, counts as integers, texts as strings, flags as booleans,
-// and an entry without result as null.
+// and an entry without result as null. Entries shown as text only are left out.
 void WriteEntriesJson(JsonWriter& json, const Entries& entries);
 
 } // namespace tq::cli

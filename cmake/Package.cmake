@@ -9,9 +9,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo, pitch, delay and sample-size calcu
 # The extended description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tempolar is a small calculator for people who make music with samplers,
 sequencers and effect units. One window holds eight calculators: the pitch
-change in cents that takes a sample from one tempo to another, the
-time-stretch ratio between two tempos, the length of a bar and the tempo of a
-bar, delay times for ten note values, the data size of a recording, an LFO
+change in cents (and in semitones plus cents) that takes a sample from one
+tempo to another, the time-stretch ratio between two tempos, the length of a
+bar and the tempo of a bar in any time signature, straight, triplet and dotted
+delay times, the data size of a recording, an LFO
 frequency matched to a tempo, and the tempo of a sample from its length in
 bytes, its format and the number of bars it spans.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Varnok <varnok@varnok.example>")

@@ -1,6 +1,8 @@
 #include "core/Calculate.h"
 
 #include "core/ChoiceLists.h"
+#include "core/PitchSplit.h"
+#include "core/TimeSignature.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,14 +20,11 @@ namespace {
 constexpr float kCentsPerOctave = 1200.0f;
 constexpr float kCentBaseUnitsPerOctave = 1024.0f;
 constexpr float kSecondsPerMinute = 60.0f;
-constexpr float kBeatsPerBar44 = 4.0f;
-constexpr float kBeatsPerBar24 = 2.0f;
-constexpr float kBarsPerBeat44 = 0.25f;
-constexpr float kBarsPerBeat24 = 0.5f;
 constexpr float kPercent = 100.0f;
 constexpr float kQuarterMilliseconds = 1000.0f;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTripletFactor = 2.0f;
+constexpr float kDottedFactor = 1.5f;
 constexpr float kBitsToBytes = 0.125f;
 constexpr float kLfoHzPerBpm = 0.016666668f;
 constexpr float kLfoRatePerBpm = 0.198f;
@@ -35,17 +34,18 @@ constexpr float kOctavesPerCentBaseUnit = 0.0009765625f;
 constexpr float kOctavesPerCent = 0.00083333335f;
 
 // Straight note values below the quarter, in milliseconds per second of a quarter note, with
-// the delay slots of the straight value and of its triplet.
+// the delay slots of the straight value, of its triplet and of its dotted value.
 struct ShorterNote {
     float millisecondsPerQuarterSecond;
     std::size_t straightSlot;
     std::size_t tripletSlot;
+    std::size_t dottedSlot;
 };
 constexpr ShorterNote kShorterNotes[] = {
-    {500.0f, 2, 3}, // 8th, 8t
-    {250.0f, 4, 5}, // 16th, 16t
-    {125.0f, 6, 7}, // 32th, 32t
-    {62.5f, 8, 9},  // 64th, 64t
+    {500.0f, 2, 3, 1}, // 8th, 8t, 8d
+    {250.0f, 4, 5, 2}, // 16th, 16t, 16d
+    {125.0f, 6, 7, 3}, // 32nd, 32t, 32d
+    {62.5f, 8, 9, 4},  // 64th, 64t, 64d
 };
 
 // Tempos the A3000's LFO rate table gives fixed values for, instead of the formula.
@@ -87,6 +87,10 @@ std::int32_t MultiplyWrapping(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
+float PitchUnitsPerOctave(BOOL centBase) {
+    return centBase != 0 ? kCentBaseUnitsPerOctave : kCentsPerOctave;
+}
+
 // A sample played target/source times faster sounds log2(target/source) octaves higher.
 void PitchToNewTempo(CalculatorValues& v) {
     if (!IsSet(v.m_fPitchTargetBpm) || !IsSet(v.m_fPitchSourceBpm)) {
@@ -98,19 +102,19 @@ void PitchToNewTempo(CalculatorValues& v) {
     if (!(ratio > 0.0)) {
         return;
     }
-    const float k = v.m_bCentBase != 0 ? kCentBaseUnitsPerOctave : kCentsPerOctave;
-    v.m_fPitchCents = Store(D(k) * std::log2(ratio));
+    v.m_fPitchCents = Store(D(PitchUnitsPerOctave(v.m_bCentBase)) * std::log2(ratio));
+    v.m_strPitchSplit = PitchSplitText(SplitPitch(v.m_fPitchCents, v.m_bCentBase), v.m_bCentBase);
 }
 
+// The tempo counts quarter notes, as sequencers do: a bar of n/d holds n x 4/d of them. For the
+// quarter-note signatures the figures are those of 60 / bpm x beats and 60 / (length / beats),
+// to the last bit: the count of quarters is exact and each result is rounded once.
 void LengthOfBar(CalculatorValues& v) {
     if (!IsSet(v.m_fBarBpm) || v.m_strBarSig.empty()) {
         return;
     }
-    const double beatSeconds = D(kSecondsPerMinute) / D(v.m_fBarBpm);
-    if (v.m_strBarSig == kTimeSignatureItems[0]) {
-        v.m_fBarSeconds = Store(beatSeconds * D(kBeatsPerBar44));
-    } else if (v.m_strBarSig == kTimeSignatureItems[1]) {
-        v.m_fBarSeconds = Store(beatSeconds * D(kBeatsPerBar24));
+    if (const std::optional<double> quarters = QuartersPerBar(v.m_strBarSig)) {
+        v.m_fBarSeconds = Store(D(kSecondsPerMinute) * *quarters / D(v.m_fBarBpm));
     }
 }
 
@@ -118,10 +122,8 @@ void TempoOfBar(CalculatorValues& v) {
     if (!IsSet(v.m_fBarLength) || v.m_strBarLengthSig.empty()) {
         return;
     }
-    if (v.m_strBarLengthSig == kTimeSignatureItems[0]) {
-        v.m_fBarLengthBpm = Store(D(kSecondsPerMinute) / (D(v.m_fBarLength) * D(kBarsPerBeat44)));
-    } else if (v.m_strBarLengthSig == kTimeSignatureItems[1]) {
-        v.m_fBarLengthBpm = Store(D(kSecondsPerMinute) / (D(v.m_fBarLength) * D(kBarsPerBeat24)));
+    if (const std::optional<double> quarters = QuartersPerBar(v.m_strBarLengthSig)) {
+        v.m_fBarLengthBpm = Store(D(kSecondsPerMinute) * *quarters / D(v.m_fBarLength));
     }
 }
 
@@ -136,6 +138,10 @@ double Triplet(double straight) {
     return straight * D(kOneThird) * D(kTripletFactor);
 }
 
+double Dotted(double straight) {
+    return straight * D(kDottedFactor);
+}
+
 void DelayTimes(CalculatorValues& v) {
     if (!IsSet(v.m_fDelayBpm)) {
         return;
@@ -146,10 +152,12 @@ void DelayTimes(CalculatorValues& v) {
     const float roundedBeat = Store(beatSeconds);
     v.m_fDelay[0] = Store(beatSeconds * D(kQuarterMilliseconds));
     v.m_fDelay[1] = Store(Triplet(D(v.m_fDelay[0])));
+    v.m_fDottedDelay[0] = Store(Dotted(beatSeconds * D(kQuarterMilliseconds)));
     for (const ShorterNote& note : kShorterNotes) {
         const double straight = D(roundedBeat) * D(note.millisecondsPerQuarterSecond);
         v.m_fDelay[note.straightSlot] = Store(straight);
         v.m_fDelay[note.tripletSlot] = Store(Triplet(straight));
+        v.m_fDottedDelay[note.dottedSlot] = Store(Dotted(straight));
     }
 }
 
@@ -205,6 +213,19 @@ void BytesToTempo(CalculatorValues& v, const PitchCompensation& pitch) {
 }
 
 } // namespace
+
+void ChangePitchUnits(CalculatorValues& values, BOOL previousCentBase) {
+    if ((previousCentBase != 0) != (values.m_bCentBase != 0)) {
+        values.m_fPitchCents =
+            Store(D(values.m_fPitchCents) * D(PitchUnitsPerOctave(values.m_bCentBase)) /
+                  D(PitchUnitsPerOctave(previousCentBase)));
+        if (!values.m_strPitchSplit.empty()) {
+            values.m_strPitchSplit = PitchSplitText(
+                SplitPitch(values.m_fPitchCents, values.m_bCentBase), values.m_bCentBase);
+        }
+    }
+    PitchToNewTempo(values);
+}
 
 void Calculate(CalculatorValues& values, const PitchCompensation& pitchCompensation) {
     PitchToNewTempo(values);

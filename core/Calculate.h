@@ -12,4 +12,9 @@ namespace tq {
 // infinity or NaN, as IEEE arithmetic does with exceptions masked.
 void Calculate(CalculatorValues& values, const PitchCompensation& pitchCompensation);
 
+// The pitch figures after the cent-base mode has changed from previousCentBase to the mode
+// values holds: recalculated from the two tempos when they are set, else the result shown
+// converted to the new units, so that the figure always counts in the units its label names.
+void ChangePitchUnits(CalculatorValues& values, BOOL previousCentBase);
+
 } // namespace tq

@@ -43,6 +43,8 @@ void CalculatorValues::Clear(PitchCompensation& pitchCompensation,
         *field = 0.0f;
     }
     m_fDelay.fill(0.0f);
+    m_fDottedDelay.fill(0.0f);
+    m_strPitchSplit.clear();
     SelectDefaultChoices(*this);
 
     pitchCompensation.m_nSemitones = 0;

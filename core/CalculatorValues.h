@@ -15,6 +15,8 @@ namespace tq {
 
 // Number of note values the delay calculator fills: 4th, 4t, 8th, 8t, ... 64th, 64t.
 inline constexpr std::size_t kDelayCount = 10;
+// And the dotted ones, each half as long again as its straight value: 4d, 8d, 16d, 32d, 64d.
+inline constexpr std::size_t kDottedDelayCount = 5;
 
 // The numbers of bars the window's range check accepts for m_fBars.
 inline constexpr float kMinBars = 1.0f;
@@ -24,7 +26,8 @@ struct CalculatorValues {
     float m_fPitchComp = 0.0f; // compensation applied to the bytes-to-tempo result; 0 is none
     float m_fPitchSourceBpm = 0.0f;
     float m_fPitchTargetBpm = 0.0f;
-    float m_fPitchCents = 0.0f; // result
+    float m_fPitchCents = 0.0f;  // result
+    std::string m_strPitchSplit; // result: the same change as semitones, cents ("+7 st +1.96 ct")
     std::string m_strBarSig;
     float m_fBarSeconds = 0.0f; // result
     float m_fBarBpm = 0.0f;
@@ -35,7 +38,8 @@ struct CalculatorValues {
     float m_fStretchTargetBpm = 0.0f;
     float m_fStretchPercent = 0.0f; // result
     float m_fDelayBpm = 0.0f;
-    std::array<float, kDelayCount> m_fDelay{}; // results, milliseconds
+    std::array<float, kDelayCount> m_fDelay{};             // results, milliseconds
+    std::array<float, kDottedDelayCount> m_fDottedDelay{}; // results, milliseconds
     float m_fWavSeconds = 0.0f;
     std::int32_t m_nWavBits = -1; // bit-depth list index
     std::string m_strWavChannels;

@@ -8,8 +8,9 @@
 
 namespace tq {
 
-inline constexpr std::array<std::string_view, 2> kTimeSignatureItems{"4/4", "2/4"};
 // Items are only ever added at the end: a list index stored or typed anywhere keeps its meaning.
+inline constexpr std::array<std::string_view, 8> kTimeSignatureItems{"4/4", "2/4", "3/4", "5/4",
+                                                                     "6/8", "7/8", "9/8", "12/8"};
 inline constexpr std::array<std::string_view, 5> kBitDepthItems{"16", "8", "4", "24", "32"};
 inline constexpr std::array<std::string_view, 2> kChannelItems{"Stereo", "Mono"};
 inline constexpr std::array<std::string_view, 9> kSampleRateItems{

@@ -75,6 +75,20 @@ inline constexpr int IDC_CALC_BARS_SPIN = 1042; // up-down on the number of bars
 inline constexpr int IDC_CALC_SAMPLE_LENGTH = 1043;
 inline constexpr int IDC_CALC_PITCH_MOD = 1044;
 inline constexpr int IDC_CALC_CENT_BASE = 1046;
-inline constexpr int IDC_CALC_LFO_RATE = 1047; // result
+inline constexpr int IDC_CALC_LFO_RATE = 1047;           // result
+inline constexpr int IDC_CALC_PITCH_RESULT_LABEL = 1048; // names the pitch result's units
+inline constexpr int IDC_CALC_PITCH_SPLIT_LABEL = 1049;
+inline constexpr int IDC_CALC_PITCH_SPLIT = 1050; // result: the pitch as semitones and cents
+inline constexpr int IDC_CALC_DELAY_4D = 1051;    // the five dotted delay results
+inline constexpr int IDC_CALC_DELAY_8D = 1052;
+inline constexpr int IDC_CALC_DELAY_16D = 1053;
+inline constexpr int IDC_CALC_DELAY_32D = 1054;
+inline constexpr int IDC_CALC_DELAY_64D = 1055;
+
+// The labels of the pitch figures, by mode: cents, or the cent-base units some samplers use.
+inline constexpr std::string_view kPitchResultLabelCents = "Result in Cents";
+inline constexpr std::string_view kPitchResultLabelCentBase = "Result in Cent base";
+inline constexpr std::string_view kPitchSplitLabelCents = "Semitones + cents";
+inline constexpr std::string_view kPitchSplitLabelCentBase = "Semitones + Cent base";
 
 } // namespace tq

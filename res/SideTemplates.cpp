@@ -32,7 +32,7 @@ constexpr ControlTemplate kPitchModControls[] = {
     {1, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
     {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
     {0, Label, "Semitones", 5, 5, 35, 8, 0},
-    {0, Label, "Cents", 45, 5, 35, 8, 0},
+    {IDC_PITCH_CENTS_LABEL, Label, "Cents", 45, 5, 35, 8, 0},
     {0, Label,
      "If you have pitched your sample to another bpm, this can be included in the calculation "
      "here.",
@@ -49,7 +49,8 @@ static_assert(HasOneControl(kSampleLengthControls, IDC_SAMPLE_START, Edit) &&
               HasOneControl(kSampleLengthControls, IDC_SAMPLE_FACTOR, Edit));
 static_assert(HasOneControl(kPitchModControls, IDC_PITCH_SEMITONES, Edit) &&
               HasOneControl(kPitchModControls, IDC_PITCH_CENTS, Edit) &&
-              HasOneControl(kPitchModControls, IDC_PITCH_UNIT_NOTE, Label));
+              HasOneControl(kPitchModControls, IDC_PITCH_UNIT_NOTE, Label) &&
+              HasOneControl(kPitchModControls, IDC_PITCH_CENTS_LABEL, Label));
 
 } // namespace
 

@@ -29,5 +29,13 @@ inline constexpr std::string_view kEndLabelBytes = "Endtime in bytes";
 inline constexpr int IDC_PITCH_SEMITONES = 1047;
 inline constexpr int IDC_PITCH_CENTS = 1002;
 inline constexpr int IDC_PITCH_UNIT_NOTE = 1048;
+inline constexpr int IDC_PITCH_CENTS_LABEL = 1049; // names the unit of the cents field
+
+// The unit note and the cents field's label, by mode: cents, or cent-base units (85.3 to the
+// semitone).
+inline constexpr std::string_view kUnitNoteCents = "100 Cents = \n1 Semitone ";
+inline constexpr std::string_view kUnitNoteCentBase = "85.3 Cent base\n= 1 Semitone.";
+inline constexpr std::string_view kCentsLabelCents = "Cents";
+inline constexpr std::string_view kCentsLabelCentBase = "Cent base";
 
 } // namespace tq

@@ -17,7 +17,7 @@ struct SettingKey {
     int defaultValue;
 };
 
-constexpr SettingKey kCentCheck{"CentCheck", 1};
+constexpr SettingKey kCentCheck{"CentCheck", 0}; // a new user starts in cents
 constexpr SettingKey kSplashOn{"SplashOn", 0};
 constexpr SettingKey kSamplesCheck{"SamplesCheck", 0};
 constexpr SettingKey kOnTop{"OnTop", 0};

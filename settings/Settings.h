@@ -6,7 +6,7 @@
 
 namespace tq {
 
-// Cent-base mode of the calculator window; 1 when not stored.
+// Cent-base mode of the calculator window; 0 (cents) when not stored.
 int ReadCentCheck();
 // Stores the mode as the first character of its decimal text ("0" or "1" for a check box).
 void WriteCentCheck(std::int32_t centBase);

@@ -37,19 +37,27 @@ def run(*args, env=None, stdout=subprocess.PIPE):
 
 # Text output: (row name, arguments, expected standard output).
 TEXT_ROWS = [
-    # 1200 * log2(125 / 120) = 70.67242...
-    ("pitch_120_125", ["pitch", "120", "125"], "Pitch change  70.6724 cents\n"),
-    # 1024 * log2(125 / 120) = 60.30713...
+    # 1200 * log2(125 / 120) = 70.67242...; split: round(70.67242 / 100) = 1,
+    # (70.67242 - 100) * 100 = -2932.76 -> -2933
+    ("pitch_120_125", ["pitch", "120", "125"],
+     "Pitch change       70.6724 cents\nSemitones + cents  +1 st -29.33 ct\n"),
+    # 1024 * log2(125 / 120) = 60.30713...; split in units of 1024 / 12 = 85.333...:
+    # round(60.30713 / 85.333) = 1, (60.30713 - 85.33333) * 100 = -2502.6 -> -2503
     ("pitch_cent_base", ["pitch", "120", "125", "--cent-base"],
-     "Pitch change  60.3071 cent-base units\n"),
-    # 1200 * log2(240 / 120) = 1200
-    ("pitch_octave", ["pitch", "120", "240"], "Pitch change  1200 cents\n"),
-    # 1200 * log2(150 / 100) = 701.955...
-    ("pitch_fifth", ["pitch", "100", "150"], "Pitch change  701.955 cents\n"),
-    # 1200 * log2(120 / 125) = -70.67242...
-    ("pitch_down", ["pitch", "125", "120"], "Pitch change  -70.6724 cents\n"),
+     "Pitch change                 60.3071 cent-base units\n"
+     "Semitones + cent-base units  +1 st -25.03 cb\n"),
+    # 1200 * log2(240 / 120) = 1200: 12 semitones and nothing left over
+    ("pitch_octave", ["pitch", "120", "240"],
+     "Pitch change       1200 cents\nSemitones + cents  +12 st +0.00 ct\n"),
+    # 1200 * log2(150 / 100) = 701.955...; f32 701.9550170898438: 7, 195.50 -> 196
+    ("pitch_fifth", ["pitch", "100", "150"],
+     "Pitch change       701.955 cents\nSemitones + cents  +7 st +1.96 ct\n"),
+    # 1200 * log2(120 / 125) = -70.67242...: -1, (-70.67242 + 100) * 100 = 2932.76 -> 2933
+    ("pitch_down", ["pitch", "125", "120"],
+     "Pitch change       -70.6724 cents\nSemitones + cents  -1 st +29.33 ct\n"),
     # A negative number with a leading point: 1200 * log2(-60 / -120) = -1200
-    ("pitch_negative_point", ["pitch", "-120", "-.6e2"], "Pitch change  -1200 cents\n"),
+    ("pitch_negative_point", ["pitch", "-120", "-.6e2"],
+     "Pitch change       -1200 cents\nSemitones + cents  -12 st +0.00 ct\n"),
     # 120 / 125 * 100 = 96
     ("stretch_120_125", ["stretch", "120", "125"], "New length  96 %\n"),
     # 97 / 133 * 100 = 72.93233...
@@ -66,18 +74,61 @@ TEXT_ROWS = [
     ("bar_tempo_2_two_four", ["bar-tempo", "2", "--sig", "2/4"], "Tempo of 1 bar  60 bpm\n"),
     # 60 / (f32(1.7) * 0.25) = 141.17646...
     ("bar_tempo_1_7", ["bar-tempo", "1.7"], "Tempo of 1 bar  141.176 bpm\n"),
-    # quarter 60000 / 120 = 500, each shorter note half the one before, triplets two thirds.
+    # The tempo counts quarter notes, n * 4 / d to the bar: 60 * 3.5 / 140 = 1.5
+    ("bar_140_seven_eight", ["bar", "140", "--sig", "7/8"], "Length of 1 bar  1.5 s\n"),
+    # 60 * 3 / 140 = 1.285714...
+    ("bar_140_three_four", ["bar", "140", "--sig", "3/4"], "Length of 1 bar  1.28571 s\n"),
+    # 60 * 5 / 140 = 2.142857...
+    ("bar_140_five_four", ["bar", "140", "--sig", "5/4"], "Length of 1 bar  2.14286 s\n"),
+    # 60 * 6 / 140 = 2.571428...
+    ("bar_140_twelve_eight", ["bar", "140", "--sig", "12/8"], "Length of 1 bar  2.57143 s\n"),
+    # Beyond the window's list: 60 * (7 * 4 / 16) / 140 = 0.75; 60 * (32 * 4 / 1) / 120 = 64
+    ("bar_140_seven_sixteen", ["bar", "140", "--sig", "7/16"], "Length of 1 bar  0.75 s\n"),
+    ("bar_120_thirty_two_one", ["bar", "120", "--sig", "32/1"], "Length of 1 bar  64 s\n"),
+    # 60 * 3 / 2.5 = 72
+    ("bar_tempo_2_5_six_eight", ["bar-tempo", "2.5", "--sig", "6/8"], "Tempo of 1 bar  72 bpm\n"),
+    # 60 * 4.5 / 2.5 = 108
+    ("bar_tempo_2_5_nine_eight", ["bar-tempo", "2.5", "--sig", "9/8"],
+     "Tempo of 1 bar  108 bpm\n"),
+    # 60 * 3.5 / 1.5 = 140
+    ("bar_tempo_1_5_seven_eight", ["bar-tempo", "1.5", "--sig", "7/8"],
+     "Tempo of 1 bar  140 bpm\n"),
+    # quarter 60000 / 120 = 500, each shorter note half the one before, triplets two thirds,
+    # dotted values half as long again.
     ("delay_120", ["delay", "120"],
      "4th   500     ms\n"
      "4t    333.333 ms\n"
+     "4d    750     ms\n"
      "8th   250     ms\n"
      "8t    166.667 ms\n"
+     "8d    375     ms\n"
      "16th  125     ms\n"
      "16t   83.3333 ms\n"
-     "32th  62.5    ms\n"
+     "16d   187.5   ms\n"
+     "32nd  62.5    ms\n"
      "32t   41.6667 ms\n"
+     "32d   93.75   ms\n"
      "64th  31.25   ms\n"
-     "64t   20.8333 ms\n"),
+     "64t   20.8333 ms\n"
+     "64d   46.875  ms\n"),
+    # 128 bpm: quarter 60000 / 128 = 468.75; the dotted eighth 468.75 / 2 * 1.5 = 351.5625,
+    # "351.563" with six significant digits.
+    ("delay_128", ["delay", "128"],
+     "4th   468.75  ms\n"
+     "4t    312.5   ms\n"
+     "4d    703.125 ms\n"
+     "8th   234.375 ms\n"
+     "8t    156.25  ms\n"
+     "8d    351.563 ms\n"
+     "16th  117.188 ms\n"
+     "16t   78.125  ms\n"
+     "16d   175.781 ms\n"
+     "32nd  58.5938 ms\n"
+     "32t   39.0625 ms\n"
+     "32d   87.8906 ms\n"
+     "64th  29.2969 ms\n"
+     "64t   19.5313 ms\n"
+     "64d   43.9453 ms\n"),
     # Window's opening choices "16", "Stereo", "44100": 44100 * 1 * 16 / 8 * 2 = 176400
     ("wav_size_defaults", ["wav-size", "1"], "Size  176400 bytes\n"),
     # 11025 * 1 * 16 / 8 * 2 = 44100
@@ -150,6 +201,16 @@ JSON_ROWS = [
     ("bar_tempo", ["bar-tempo", "1.7"], "tempo", f32(60 / (f32(1.7) * 0.25)), "141.176", "bpm"),
     # Quarter triplet: f32(500 * f32(0.33333334) * 2)
     ("delay", ["delay", "120"], "4t", f32(500 * f32(0.33333334) * 2), "333.333", "ms"),
+    # Dotted eighth: f32(f32(60 / 128) * 500 * 1.5) = 351.5625
+    ("delay_dotted", ["delay", "128"], "8d", 351.5625, "351.563", "ms"),
+    # The split of 1200 * log2(150 / 100) = 701.955...: 7 semitones and 1.96 cents (701.955 - 700)
+    ("pitch_cents", ["pitch", "100", "150"], "cents", 1.96, "+1.96", "cents"),
+    # In cent-base units, 1024 * log2(150 / 100) = 599.0016, 85.333... to the semitone:
+    # 599.0016 - 7 * 1024 / 12 = 1.668... -> 1.67
+    ("pitch_cent_base_units", ["pitch", "100", "150", "--cent-base"], "cents", 1.67, "+1.67",
+     "cent-base units"),
+    # 7/8 at 140 bpm: 60 * 3.5 / 140 = 1.5
+    ("bar_seven_eight", ["bar", "140", "--sig", "7/8"], "bar_length", 1.5, "1.5", "s"),
     ("wav_size", ["wav-size", "1", "--bits", "4", "--channels", "mono", "--rate", "11025"],
      "size", 5512.5, "5512.5", "bytes"),
     ("lfo", ["lfo", "120"], "rate", f32(120 * f32(0.198) + f32(0.974)), "24.734", "a3k"),
@@ -191,10 +252,25 @@ class CalculatorJson(unittest.TestCase):
         q = f32(beat)
         expected = {"4th": f32(beat * 1000)}
         expected["4t"] = f32(expected["4th"] * f32(0.33333334) * 2)
-        for note, ms in (("8", 500), ("16", 250), ("32", 125), ("64", 62.5)):
-            expected[note + "th"] = f32(q * ms)
+        expected["4d"] = f32(beat * 1000 * 1.5)
+        for note, straight, ms in (("8", "8th", 500), ("16", "16th", 250), ("32", "32nd", 125),
+                                   ("64", "64th", 62.5)):
+            expected[straight] = f32(q * ms)
             expected[note + "t"] = f32(q * ms * f32(0.33333334) * 2)
+            expected[note + "d"] = f32(q * ms * 1.5)
+        # Scripts written against the earlier key go on reading the thirty-second note.
+        expected["32th"] = expected["32nd"]
         self.assertEqual({note: figure["value"] for note, figure in figures.items()}, expected)
+
+    def test_pitch_split_members(self):
+        # 1200 * log2(95 / 90) = 93.603...: 1 semitone and 93.603 - 100 = -6.397 -> -6.40 cents
+        results = json.loads(run("pitch", "90", "95", "--json").stdout)["results"]
+        self.assertEqual(results["semitones"], 1)
+        self.assertEqual(results["cents"], {"value": -6.4, "text": "-6.40", "unit": "cents"})
+        # No pitch, no split: both members are null.
+        results = json.loads(run("pitch", "0", "95", "--json").stdout)["results"]
+        self.assertIsNone(results["semitones"])
+        self.assertIsNone(results["cents"])
 
 
 # Usage errors, exit code 2: (row name, arguments, texts the message must hold).
@@ -213,8 +289,13 @@ USAGE_ROWS = [
      ["--rate: '44000' is not in the list", "allowed: 48000, 44100, 32000, 22050, 11025"]),
     ("channels_not_listed", ["sample-tempo", "1", "--channels", "quad"],
      ["--channels: 'quad' is not a channel choice", "allowed: mono, stereo"]),
-    ("signature_not_listed", ["bar", "120", "--sig", "3/4"],
-     ["--sig: '3/4' is not in the list", "allowed: 4/4, 2/4"]),
+    ("signature_not_a_signature", ["bar", "120", "--sig", "3/5"],
+     ["--sig: '3/5' is not a time signature",
+      "allowed: n/d with n from 1 to 32 and d one of 1, 2, 4, 8, 16, 32"]),
+    ("signature_too_many_beats", ["bar-tempo", "2", "--sig", "33/8"],
+     ["--sig: '33/8' is not a time signature"]),
+    ("signature_no_beats", ["bar", "120", "--sig", "0/4"], ["'0/4' is not a time signature"]),
+    ("signature_words", ["bar", "120", "--sig", "waltz"], ["'waltz' is not a time signature"]),
     ("bars_below_range", ["sample-tempo", "1", "--bars", "0"],
      ["--bars: '0' is out of range", "from 1 to 100"]),
     ("bars_above_range", ["sample-tempo", "1", "--bars", "100.5"], ["'100.5' is out of range"]),
@@ -273,7 +354,7 @@ class NoResult(unittest.TestCase):
     def test_input_zero_gives_no_result(self):
         result = run("pitch", "0", "120")
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stdout.decode(), "Pitch change  - cents\n")
+        self.assertEqual(result.stdout.decode(), "Pitch change       - cents\nSemitones + cents  -\n")
         self.assertIn("no result", result.stderr.decode())
 
     def test_opposite_signs_give_no_pitch(self):

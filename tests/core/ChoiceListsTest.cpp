@@ -16,8 +16,9 @@ namespace {
 using test::RowName;
 
 TEST(ChoiceLists, ItemsStandInListOrder) {
-    EXPECT_EQ(std::vector<std::string_view>(kTimeSignatureItems.begin(), kTimeSignatureItems.end()),
-              (std::vector<std::string_view>{"4/4", "2/4"}));
+    EXPECT_EQ(
+        std::vector<std::string_view>(kTimeSignatureItems.begin(), kTimeSignatureItems.end()),
+        (std::vector<std::string_view>{"4/4", "2/4", "3/4", "5/4", "6/8", "7/8", "9/8", "12/8"}));
     EXPECT_EQ(std::vector<std::string_view>(kBitDepthItems.begin(), kBitDepthItems.end()),
               (std::vector<std::string_view>{"16", "8", "4", "24", "32"}));
     EXPECT_EQ(std::vector<std::string_view>(kChannelItems.begin(), kChannelItems.end()),

@@ -24,6 +24,7 @@ CALCULATOR_FIELDS = [
     ("text", "Source Bpm", "Pitch to new Bpm", "0"),
     ("text", "Target Bpm", "Pitch to new Bpm", "0"),
     ("text", "Result in Cents", "Pitch to new Bpm", "0"),
+    ("text", "Semitones + cents", "Pitch to new Bpm", ""),
     ("text", "Bpm", "Length of 1 bar in Sec", "0"),
     ("combo box", "Time Signature", "Length of 1 bar in Sec", "4/4"),
     ("text", "Result in Sec", "Length of 1 bar in Sec", "0"),
@@ -35,7 +36,8 @@ CALCULATOR_FIELDS = [
     ("text", "Result in %", "TimeStretch", "0"),
     ("text", "Bpm", "DDL Calculator", "0"),
     *[("text", note, "DDL Calculator", "0")
-      for note in ("4th", "4t", "8th", "8t", "16th", "16t", "32th", "32t", "64th", "64t")],
+      for note in ("4th", "4t", "8th", "8t", "16th", "16t", "32nd", "32t", "64th", "64t",
+                   "4d", "8d", "16d", "32d", "64d")],
     ("text", "Length of sample in Sec", "Size of a Wav file", "0"),
     ("combo box", "Bits", "Size of a Wav file", "16"),
     ("combo box", "Channels", "Size of a Wav file", "Stereo"),
@@ -210,7 +212,8 @@ class ScreenReaderWalk(unittest.TestCase):
         self.assertEqual(names, ["Calc", "Clear", "Exit", "Open Pitch modification dialog",
                                  "Open Sample length dialog"])
         check = self.node(self.calc, "check box", "Cent base = -63,...,63")
-        self.assertTrue(check.getState().contains(self.pyatspi.STATE_CHECKED))
+        # A new user starts in cents.
+        self.assertFalse(check.getState().contains(self.pyatspi.STATE_CHECKED))
 
     def test_4_results_are_read_after_a_calculation(self):
         source = self.node(self.calc, "text", "Source Bpm, Pitch to new Bpm")
@@ -221,8 +224,11 @@ class ScreenReaderWalk(unittest.TestCase):
         xdo("type", "--delay", "30", "125")
         xdo("key", "Return")
         result = self.node(self.calc, "text", "Result in Cents, Pitch to new Bpm")
-        # Cent-base mode (the default): 1200 * log2(125 / 120) cents * 64 / 75 = 60.3071
-        wait_for(lambda: value_of(result) == "60.3071", what="the pitch result")
+        # Cents (the default): 1200 * log2(125 / 120) = 70.6724, as semitones 1 and
+        # (70.6724 - 100) = -29.3276 -> -29.33 cents.
+        wait_for(lambda: value_of(result) == "70.6724", what="the pitch result")
+        split = self.node(self.calc, "text", "Semitones + cents, Pitch to new Bpm")
+        self.assertEqual(value_of(split), "+1 st -29.33 ct")
         bars = self.node(self.calc, "spin button", "Number of bars, Bytes -> Bpm")
         bars.queryAction().doAction(0)  # the first action steps up
         wait_for(lambda: value_of(bars) == "2", what="the spin button's new value")
@@ -257,7 +263,7 @@ class ScreenReaderWalk(unittest.TestCase):
         self.node(dialog, "push button", "OK")
         self.node(dialog, "push button", "Cancel")
         notes = [n.name for n in self.nodes(dialog, ("label",))]
-        self.assertIn("85.3 Cents = \n1 Semitone.", notes)
+        self.assertIn("100 Cents = \n1 Semitone ", notes)
 
     def test_7_message_box(self):
         source = self.node(self.calc, "text", "Source Bpm, Pitch to new Bpm")

@@ -117,12 +117,14 @@ SOURCE_BPM = (10, 25, 60, 12)
 PITCH_RESULT = (10, 80, 60, 12)
 DELAY_BPM = (180, 25, 60, 12)
 DELAY_QUARTER = (210, 40, 30, 12)
-SAMPLE_BYTES = (350, 25, 60, 12)
-SAMPLE_BARS = (350, 126, 60, 12)
-SAMPLE_BPM = (350, 151, 60, 12)
-WAV_SECONDS = (255, 25, 60, 12)
-SAMPLE_LENGTH_X = (415, 27, 10, 10)
-CENT_BASE = (55, 210, 85, 10)
+PITCH_SPLIT = (10, 110, 60, 12)
+SAMPLE_BYTES = (430, 25, 60, 12)
+SAMPLE_BARS = (430, 126, 60, 12)
+SAMPLE_BPM = (430, 151, 60, 12)
+WAV_SECONDS = (335, 25, 60, 12)
+SAMPLE_LENGTH_X = (495, 27, 10, 10)
+CENT_BASE = (55, 240, 85, 10)
+DELAY_DOTTED_EIGHTH = (276, 70, 30, 12)
 
 
 class CalculatorEndToEnd(unittest.TestCase):
@@ -174,26 +176,27 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
-        # The window opens in cent-base mode when no choice was stored:
-        # '%.6g' % (1024 * math.log2(125 / 120)), 1024 units to the octave.
-        self.assertEqual(program.field_text(*PITCH_RESULT), "60.3071")
+        # A new user starts in cents: '%.6g' % (1200 * math.log2(125 / 120))
+        self.assertEqual(program.field_text(*PITCH_RESULT), "70.6724")
         before = program.settings_text()
         program.click_dlu(*SOURCE_BPM)
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.settings_text(), before, "nothing is written at exit")
 
-    def test_cent_base_click_is_stored_and_changes_the_next_calc(self):
+    def test_cent_base_click_is_stored_and_recalculates_at_once(self):
         program = self.start()
-        program.click_dlu(*CENT_BASE)
-        wait_for(lambda: "CentCheck=0" in (program.settings_text() or ""), what="CentCheck=0")
         program.click_dlu(*SOURCE_BPM)
         program.type("120")
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
-        # '%.6g' % (1200 * math.log2(125 / 120))
-        self.assertEqual(program.field_text(*PITCH_RESULT), "70.6724")
+        program.click_dlu(*CENT_BASE)
+        wait_for(lambda: "CentCheck=1" in (program.settings_text() or ""), what="CentCheck=1")
+        # '%.6g' % (1024 * math.log2(125 / 120)), 1024 units to the octave; as semitones of
+        # 1024 / 12 units: 1 and 60.3071 - 85.3333 = -25.026 -> -25.03
+        self.assertEqual(program.field_text(*PITCH_RESULT), "60.3071")
+        self.assertEqual(program.field_text(*PITCH_SPLIT), "+1 st -25.03 cb")
 
     def test_delay_times_and_exit_with_alt_x(self):
         program = self.start()
@@ -201,6 +204,8 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.type("120")
         program.keys("Return")
         self.assertEqual(program.field_text(*DELAY_QUARTER), "500")
+        # The dotted eighth: 250 * 1.5 = 375
+        self.assertEqual(program.field_text(*DELAY_DOTTED_EIGHTH), "375")
         program.keys("alt+x")
         self.assertEqual(program.wait_exit(), 0)
 

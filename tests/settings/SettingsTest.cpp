@@ -23,7 +23,7 @@ struct Key {
 };
 
 const Key kKeys[] = {
-    {"CentCheck", ReadCentCheck, 1},
+    {"CentCheck", ReadCentCheck, 0}, // a new user starts in cents
     {"SplashOn", ReadSplashOn, 0},
     {"SamplesCheck", ReadSamplesCheck, 0},
 };

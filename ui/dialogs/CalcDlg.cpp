@@ -62,10 +62,6 @@ int TempoInputFor(int focused) {
     return kDefaultTempoInput;
 }
 
-// The Pitch modification dialog's note on the unit, by mode.
-constexpr const char* kUnitNoteCentBase = "85.3 Cents = \n1 Semitone.";
-constexpr const char* kUnitNoteCents = "100 Cents = \n1 Semitone ";
-
 } // namespace
 
 CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)
@@ -80,6 +76,7 @@ void CCalcDlg::DoDataExchange(CDataExchange& dx) {
         FloatText(IDC_CALC_PITCH_SOURCE_BPM, v.m_fPitchSourceBpm),
         FloatText(IDC_CALC_PITCH_TARGET_BPM, v.m_fPitchTargetBpm),
         FloatText(IDC_CALC_PITCH_CENTS, v.m_fPitchCents),
+        StringText(IDC_CALC_PITCH_SPLIT, v.m_strPitchSplit),
         ListByText(IDC_CALC_BAR_SIG, v.m_strBarSig),
         FloatText(IDC_CALC_BAR_SECONDS, v.m_fBarSeconds),
         FloatText(IDC_CALC_BAR_BPM, v.m_fBarBpm),
@@ -100,6 +97,11 @@ void CCalcDlg::DoDataExchange(CDataExchange& dx) {
         FloatText(IDC_CALC_DELAY_32T, v.m_fDelay[7]),
         FloatText(IDC_CALC_DELAY_64TH, v.m_fDelay[8]),
         FloatText(IDC_CALC_DELAY_64T, v.m_fDelay[9]),
+        FloatText(IDC_CALC_DELAY_4D, v.m_fDottedDelay[0]),
+        FloatText(IDC_CALC_DELAY_8D, v.m_fDottedDelay[1]),
+        FloatText(IDC_CALC_DELAY_16D, v.m_fDottedDelay[2]),
+        FloatText(IDC_CALC_DELAY_32D, v.m_fDottedDelay[3]),
+        FloatText(IDC_CALC_DELAY_64D, v.m_fDottedDelay[4]),
         FloatText(IDC_CALC_WAV_SECONDS, v.m_fWavSeconds),
         ListByIndex(IDC_CALC_WAV_BITS, v.m_nWavBits),
         ListByText(IDC_CALC_WAV_CHANNELS, v.m_strWavChannels),
@@ -170,6 +172,7 @@ bool CCalcDlg::OnInitDialog() {
     m_spin.SetPos(0);
     m_values.m_bCentBase = ReadCentCheck();
     UpdateData(false);
+    ShowPitchUnits(); // after the load, which clears a stored mode other than 0, 1 or 2
 
     m_toolTip.Create(window);
     DetachAtEnd(m_toolTip);
@@ -227,10 +230,25 @@ void CCalcDlg::OnClear() {
 }
 
 // The box has changed its state already; a save that stops before it leaves the previous mode,
-// and that is what is written. The pitch result shown changes only at the next Calc.
+// and that is what is written. The pitch figures and their labels follow the mode at once, and
+// the load shows them: a figure never stands under a label of the other unit. After a failed
+// save the load sets the box back to the mode in force, undoing the click.
 void CCalcDlg::OnCentBase() {
+    const BOOL previous = m_values.m_bCentBase;
     UpdateData(true);
     WriteCentCheck(m_values.m_bCentBase);
+    ChangePitchUnits(m_values, previous);
+    UpdateData(false);
+    ShowPitchUnits();
+}
+
+void CCalcDlg::ShowPitchUnits() {
+    const bool centBase = m_values.m_bCentBase != 0;
+    DialogWindow& window = *Window();
+    window.SetText(IDC_CALC_PITCH_RESULT_LABEL,
+                   centBase ? kPitchResultLabelCentBase : kPitchResultLabelCents);
+    window.SetText(IDC_CALC_PITCH_SPLIT_LABEL,
+                   centBase ? kPitchSplitLabelCentBase : kPitchSplitLabelCents);
 }
 
 // Only OK hands a length over: after Cancel the field keeps what it held, typed or not.
@@ -249,7 +267,7 @@ void CCalcDlg::OnSampleLength() {
 void CCalcDlg::OnPitchMod() {
     UpdateData(true);
     PitchCompensation& pitch = m_pitchModDlg.Values();
-    pitch.m_strUnitNote = m_values.m_bCentBase != 0 ? kUnitNoteCentBase : kUnitNoteCents;
+    m_pitchModDlg.SetUnits(m_values.m_bCentBase);
     m_pitchModDlg.DoModal();
     m_values.m_fPitchComp = static_cast<float>(
         PitchCompensationTotal(m_values.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents));

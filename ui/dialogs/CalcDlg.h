@@ -40,6 +40,7 @@ private:
     void OnClear();
     void OnSampleLength();
     void OnCentBase();
+    void ShowPitchUnits(); // the pitch figures' labels name the mode's units
     void OnPitchMod();
     void OnAbout();
     void OnTapTempo();

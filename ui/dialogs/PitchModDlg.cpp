@@ -5,12 +5,18 @@
 
 namespace tq {
 
-CPitchModDlg::CPitchModDlg() : CDialog(kPitchModTemplate) {}
+CPitchModDlg::CPitchModDlg() : CDialog(kPitchModTemplate), m_strCentsLabel(kCentsLabelCents) {}
+
+void CPitchModDlg::SetUnits(BOOL centBase) {
+    m_values.m_strUnitNote = centBase != 0 ? kUnitNoteCentBase : kUnitNoteCents;
+    m_strCentsLabel = centBase != 0 ? kCentsLabelCentBase : kCentsLabelCents;
+}
 
 void CPitchModDlg::DoDataExchange(CDataExchange& dx) {
     PitchCompensation& v = m_values;
     const ExchangeEntry list[] = {
         StringText(IDC_PITCH_UNIT_NOTE, v.m_strUnitNote),
+        StringText(IDC_PITCH_CENTS_LABEL, m_strCentsLabel),
         IntText(IDC_PITCH_CENTS, v.m_nCents),
         IntText(IDC_PITCH_SEMITONES, v.m_nSemitones),
     };

@@ -6,6 +6,8 @@
 #include "core/PitchCompensation.h"
 #include "ui/framework/Dialog.h"
 
+#include <string>
+
 namespace tq {
 
 class CPitchModDlg : public CDialog {
@@ -17,12 +19,16 @@ public:
     PitchCompensation& Values() { return m_values; }
     const PitchCompensation& Values() const { return m_values; }
 
+    // The unit note and the label of the cents field for the calculator's mode, set before a run.
+    void SetUnits(BOOL centBase);
+
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
 
 private:
     PitchCompensation m_values;
+    std::string m_strCentsLabel; // "Cents", or the cent-base units' name in cent-base mode
 };
 
 } // namespace tq

@@ -68,7 +68,7 @@ struct OpeningCase {
     friend void PrintTo(const OpeningCase& row, std::ostream* out) { *out << row.name; }
 };
 const OpeningCase kOpeningCases[] = {
-    {"CentCheckMissing", "[TQ]\nSplashOn=1\n", true, 1},
+    {"CentCheckMissing", "[TQ]\nSplashOn=1\n", false, 0}, // a new user starts in cents
     {"CentCheckZero", "[TQ]\nSplashOn=1\nCentCheck=0\n", false, 0},
     {"CentCheckOne", "[TQ]\nSplashOn=1\nCentCheck=1\n", true, 1},
     {"CentCheckFiveLoadsAsZero", "[TQ]\nSplashOn=1\nCentCheck=5\n", false, 0},
@@ -89,6 +89,11 @@ TEST_P(CalcOpeningTest, ShowsTheOpeningValuesWithTheStoredMode) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), row.checked);
         EXPECT_EQ(m_calc.Values().m_bCentBase, row.centBase);
+        // The pitch figures' labels name the units of the mode in force.
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_RESULT_LABEL).toStdString(),
+                  row.checked ? "Result in Cent base" : "Result in Cents");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT_LABEL).toStdString(),
+                  row.checked ? "Semitones + Cent base" : "Semitones + cents");
         EXPECT_EQ(FocusedId(calc), IDC_CALC_PITCH_SOURCE_BPM);
     });
     EXPECT_TRUE(Messages().empty());
@@ -100,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, CalcOpeningTest, ::testing::ValuesIn(kOpening
 // The save stops at the bad source tempo: later fields keep their record values, the pass runs
 // on those, and the final load shows them again, so edits to later fields are lost.
 TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
+    UseSettings(kIniCentBase);
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
         Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
@@ -129,6 +135,7 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
 
 // A calculator whose input is no longer set keeps its previous result.
 TEST_F(CalcWindowTest, ZeroInputKeepsThePreviousResult) {
+    UseSettings(kIniCentBase);
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
         Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
@@ -167,11 +174,18 @@ struct CentBaseClick {
     const char* badSourceTempo; // typed into the source tempo before the click; empty: left alone
     std::vector<QString> messages;
     const char* iniAfter;
+    bool checkedAfter; // the load after the click shows the mode in force
     friend void PrintTo(const CentBaseClick& row, std::ostream* out) { *out << row.name; }
 };
 const CentBaseClick kCentBaseClicks[] = {
-    {"WritesTheNewMode", "", {}, "[TQ]\nSplashOn=1\nCentCheck=0\n"},
-    {"BadTextBeforeWritesThePreviousMode", "abc", {kMsgNumber}, "[TQ]\nSplashOn=1\nCentCheck=1\n"},
+    {"WritesTheNewMode", "", {}, "[TQ]\nSplashOn=1\nCentCheck=1\n", true},
+    // The save stops before the box: the previous mode is written and stays, and the load sets
+    // the box back to it, undoing the click.
+    {"BadTextBeforeWritesThePreviousMode",
+     "abc",
+     {kMsgNumber},
+     "[TQ]\nSplashOn=1\nCentCheck=0\n",
+     false},
 };
 
 class CentBaseClickTest : public CalcWindowTest,
@@ -184,8 +198,7 @@ TEST_P(CentBaseClickTest, SavesAndStoresTheMode) {
             Type(calc, IDC_CALC_PITCH_SOURCE_BPM, row.badSourceTempo);
         }
         Click(calc, IDC_CALC_CENT_BASE);
-        EXPECT_FALSE(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->isChecked())
-            << "the box changed itself";
+        EXPECT_EQ(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->isChecked(), row.checkedAfter);
     });
     EXPECT_EQ(Messages(), row.messages);
     EXPECT_EQ(m_settings->IniText(), row.iniAfter);
@@ -194,17 +207,45 @@ TEST_P(CentBaseClickTest, SavesAndStoresTheMode) {
 INSTANTIATE_TEST_SUITE_P(CentBase, CentBaseClickTest, ::testing::ValuesIn(kCentBaseClicks),
                          RowName());
 
-// The click stores the mode but recalculates nothing: the pitch result changes at the next Calc.
-TEST_F(CalcWindowTest, CentBaseClickChangesThePitchResultAtTheNextCalc) {
+// The click recalculates the pitch figures and renames their labels at once, so a figure never
+// stands under the other unit's label: 1200 * log2(125 / 120) = 70.6724 cents, split
+// round(70.6724 / 100) = 1, (70.6724 - 100) = -29.3276 -> -29.33; 1024 * log2(125 / 120) =
+// 60.3071 units, split 1 and (60.3071 - 1024 / 12) = -25.026 -> -25.03.
+TEST_F(CalcWindowTest, CentBaseClickRecalculatesThePitchFigures) {
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
         Type(calc, IDC_CALC_PITCH_TARGET_BPM, "125");
         PressKeyIn(calc, Qt::Key_Return);
-        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
+        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "70.6724");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT), "+1 st -29.33 ct");
         Click(calc, IDC_CALC_CENT_BASE);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "60.3071");
-        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT), "+1 st -25.03 cb");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_RESULT_LABEL), "Result in Cent base");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT_LABEL), "Semitones + Cent base");
+        EXPECT_EQ(Control(calc, IDC_CALC_PITCH_SPLIT)->accessibleName(),
+                  "Semitones + Cent base, Pitch to new Bpm");
+        Click(calc, IDC_CALC_CENT_BASE);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "70.6724");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT), "+1 st -29.33 ct");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_RESULT_LABEL), "Result in Cents");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT_LABEL), "Semitones + cents");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// With the tempos no longer set, the figure shown is converted to the new unit rather than left
+// in the old one: 1200 cents are f(1200 * 1024 / 1200) = 1024 cent-base units.
+TEST_F(CalcWindowTest, CentBaseClickConvertsAFigureWithoutTempos) {
+    RunCalc([&](QDialog* calc) {
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "120");
+        Type(calc, IDC_CALC_PITCH_TARGET_BPM, "240");
+        PressKeyIn(calc, Qt::Key_Return);
+        ASSERT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "1200");
+        Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "0");
+        Click(calc, IDC_CALC_CENT_BASE);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_CENTS), "1024");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SPLIT), "+12 st +0.00 cb");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -309,7 +350,7 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
             EXPECT_EQ(FocusedId(calc), row.expected);
         }
         // Moving onto the check box and off it again leaves its state alone.
-        EXPECT_EQ(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->checkState(), Qt::Checked);
+        EXPECT_EQ(Control<QCheckBox>(calc, IDC_CALC_CENT_BASE)->checkState(), Qt::Unchecked);
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -405,11 +446,11 @@ bool Near(QRgb a, QRgb b) {
 }
 
 // Minimised, the window erases its background and draws its 32 x 32 icon centred: at
-// ((663 - 32 + 1) / 2, (400 - 32 + 1) / 2) = (316, 184). Pixel (16, 24) of the icon, the
-// pendulum rod between wood on either side, lies between two result fields, where nothing else
-// paints.
+// ((783 - 32 + 1) / 2, (449 - 32 + 1) / 2) = (376, 209). Pixel (16, 24) of the icon, the
+// pendulum rod between wood on either side, lies between two rows of delay results, where
+// nothing else paints.
 TEST_F(CalcWindowTest, MinimisedWindowPaintsItsIconCentred) {
-    const QPoint iconPixel(316 + 16, 184 + 24);
+    const QPoint iconPixel(376 + 16, 209 + 24);
     const QRgb rod = qRgb(0x3C, 0x3C, 0x3C);
     RunCalc([&](QDialog* calc) {
         calc->repaint();

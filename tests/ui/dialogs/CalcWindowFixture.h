@@ -31,6 +31,7 @@ inline constexpr int kPitchModTemplateId = 133;
 // A settings file with the splash already shown.
 inline constexpr const char* kIniSplashShown = "[TQ]\nSplashOn=1\n";
 inline constexpr const char* kIniCents = "[TQ]\nSplashOn=1\nCentCheck=0\n";
+inline constexpr const char* kIniCentBase = "[TQ]\nSplashOn=1\nCentCheck=1\n";
 
 class CalcWindowTest : public ::testing::Test {
 protected:

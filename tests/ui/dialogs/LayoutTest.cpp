@@ -20,7 +20,10 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::test {
@@ -50,48 +53,48 @@ struct Expected {
 const Expected kCalcLayout[] = {
     {IDC_CALC_PITCH_SOURCE_BPM, Role::Input, "", 10, 25, 60, 12, true},
     {IDC_CALC_PITCH_TARGET_BPM, Role::Input, "", 10, 55, 60, 12, true},
-    {IDC_CALC_BAR_BPM, Role::Input, "", 10, 126, 60, 12, true},
-    {IDC_CALC_BAR_SIG, Role::List, "", 10, 155, 60, 35, true},
+    {IDC_CALC_BAR_BPM, Role::Input, "", 10, 156, 60, 12, true},
+    {IDC_CALC_BAR_SIG, Role::List, "", 10, 185, 60, 35, true},
     {IDC_CALC_STRETCH_SOURCE_BPM, Role::Input, "", 95, 25, 60, 12, true},
     {IDC_CALC_STRETCH_TARGET_BPM, Role::Input, "", 95, 55, 60, 12, true},
-    {IDC_CALC_BAR_LENGTH, Role::Input, "", 95, 126, 60, 12, true},
-    {IDC_CALC_BAR_LENGTH_SIG, Role::List, "", 95, 155, 60, 35, true},
+    {IDC_CALC_BAR_LENGTH, Role::Input, "", 95, 156, 60, 12, true},
+    {IDC_CALC_BAR_LENGTH_SIG, Role::List, "", 95, 185, 60, 35, true},
     {IDC_CALC_DELAY_BPM, Role::Input, "", 180, 25, 60, 12, true},
-    {IDC_CALC_WAV_SECONDS, Role::Input, "", 255, 25, 60, 12, true},
-    {IDC_CALC_WAV_BITS, Role::List, "", 256, 50, 60, 50, true},
-    {IDC_CALC_WAV_CHANNELS, Role::List, "", 256, 75, 60, 35, true},
-    {IDC_CALC_WAV_RATE, Role::List, "", 256, 100, 60, 60, true},
-    {IDC_CALC_LFO_BPM, Role::Input, "", 255, 170, 60, 12, true},
-    {IDC_CALC_SAMPLE_BYTES, Role::Input, "", 350, 25, 60, 12, true},
-    {IDC_CALC_SAMPLE_BITS, Role::List, "", 350, 50, 60, 45, true},
-    {IDC_CALC_SAMPLE_CHANNELS, Role::List, "", 351, 75, 60, 35, true},
-    {IDC_CALC_SAMPLE_RATE, Role::List, "", 351, 100, 60, 60, true},
-    {IDC_CALC_BARS, Role::Input, "", 350, 126, 60, 12, true},
-    {IDC_CALC_BARS_SPIN, Role::Spin, "", 412, 125, 11, 14, false},
-    {IDC_CALC_CALC, Role::Button, "Ca&lc", 385, 195, 50, 15, true},
-    {IDC_CALC_CLEAR, Role::Button, "&Clear", 385, 212, 50, 15, true},
-    {IDCANCEL, Role::Button, "E&xit", 385, 230, 50, 14, true},
-    {0, Role::Group, "Pitch to new Bpm", 5, 5, 80, 95, false},
+    {IDC_CALC_WAV_SECONDS, Role::Input, "", 335, 25, 60, 12, true},
+    {IDC_CALC_WAV_BITS, Role::List, "", 336, 50, 60, 50, true},
+    {IDC_CALC_WAV_CHANNELS, Role::List, "", 336, 75, 60, 35, true},
+    {IDC_CALC_WAV_RATE, Role::List, "", 336, 100, 60, 60, true},
+    {IDC_CALC_LFO_BPM, Role::Input, "", 335, 170, 60, 12, true},
+    {IDC_CALC_SAMPLE_BYTES, Role::Input, "", 430, 25, 60, 12, true},
+    {IDC_CALC_SAMPLE_BITS, Role::List, "", 430, 50, 60, 45, true},
+    {IDC_CALC_SAMPLE_CHANNELS, Role::List, "", 431, 75, 60, 35, true},
+    {IDC_CALC_SAMPLE_RATE, Role::List, "", 431, 100, 60, 60, true},
+    {IDC_CALC_BARS, Role::Input, "", 430, 126, 60, 12, true},
+    {IDC_CALC_BARS_SPIN, Role::Spin, "", 492, 125, 11, 14, false},
+    {IDC_CALC_CALC, Role::Button, "Ca&lc", 465, 225, 50, 15, true},
+    {IDC_CALC_CLEAR, Role::Button, "&Clear", 465, 242, 50, 15, true},
+    {IDCANCEL, Role::Button, "E&xit", 465, 260, 50, 14, true},
+    {0, Role::Group, "Pitch to new Bpm", 5, 5, 80, 125, false},
     {0, Role::Text, "Source Bpm", 10, 15, 51, 8, false},
     {0, Role::Text, "Target Bpm", 10, 45, 51, 8, false},
-    {0, Role::Text, "Result in Cents", 10, 70, 51, 8, false},
+    {IDC_CALC_PITCH_RESULT_LABEL, Role::Text, "Result in Cents", 10, 70, 73, 8, false},
     {IDC_CALC_PITCH_CENTS, Role::Result, "", 10, 80, 60, 12, false},
-    {0, Role::Group, "Length of 1 bar in Sec", 5, 105, 80, 95, false},
-    {0, Role::Text, "Bpm", 10, 115, 51, 8, false},
-    {0, Role::Text, "Time Signature", 10, 145, 51, 8, false},
-    {0, Role::Text, "Result in Sec", 10, 170, 51, 8, false},
-    {IDC_CALC_BAR_SECONDS, Role::Result, "", 10, 180, 60, 12, false},
-    {0, Role::Group, "Bpm of 1 bar", 90, 105, 80, 95, false},
-    {0, Role::Text, "Length in Sec", 95, 115, 51, 8, false},
-    {0, Role::Text, "Time Signature", 95, 145, 51, 8, false},
-    {0, Role::Text, "Result in Bpm", 95, 170, 51, 8, false},
-    {IDC_CALC_BAR_LENGTH_BPM, Role::Result, "", 95, 180, 60, 12, false},
-    {0, Role::Group, "TimeStretch", 90, 5, 80, 95, false},
+    {0, Role::Group, "Length of 1 bar in Sec", 5, 135, 80, 95, false},
+    {0, Role::Text, "Bpm", 10, 145, 51, 8, false},
+    {0, Role::Text, "Time Signature", 10, 175, 51, 8, false},
+    {0, Role::Text, "Result in Sec", 10, 200, 51, 8, false},
+    {IDC_CALC_BAR_SECONDS, Role::Result, "", 10, 210, 60, 12, false},
+    {0, Role::Group, "Bpm of 1 bar", 90, 135, 80, 95, false},
+    {0, Role::Text, "Length in Sec", 95, 145, 51, 8, false},
+    {0, Role::Text, "Time Signature", 95, 175, 51, 8, false},
+    {0, Role::Text, "Result in Bpm", 95, 200, 51, 8, false},
+    {IDC_CALC_BAR_LENGTH_BPM, Role::Result, "", 95, 210, 60, 12, false},
+    {0, Role::Group, "TimeStretch", 90, 5, 80, 125, false},
     {0, Role::Text, "Source Bpm", 95, 15, 51, 8, false},
     {0, Role::Text, "Target Bpm", 95, 45, 51, 8, false},
     {0, Role::Text, "Result in %", 95, 70, 51, 8, false},
     {IDC_CALC_STRETCH_PERCENT, Role::Result, "", 95, 80, 60, 12, false},
-    {0, Role::Group, "DDL Calculator", 175, 5, 70, 195, false},
+    {0, Role::Group, "DDL Calculator", 175, 5, 150, 225, false},
     {0, Role::Text, "Bpm", 180, 15, 45, 8, false},
     {IDC_CALC_DELAY_4TH, Role::Result, "", 210, 40, 30, 12, false},
     {0, Role::Text, "4th", 180, 41, 25, 8, false},
@@ -107,40 +110,67 @@ const Expected kCalcLayout[] = {
     {0, Role::Text, "8t", 180, 86, 25, 8, false},
     {0, Role::Text, "16th", 180, 101, 25, 8, false},
     {0, Role::Text, "16t", 180, 116, 25, 8, false},
-    {0, Role::Text, "32th", 180, 131, 25, 8, false},
+    {0, Role::Text, "32nd", 180, 131, 25, 8, false},
     {0, Role::Text, "32t", 180, 146, 25, 8, false},
     {0, Role::Text, "64th", 180, 161, 25, 8, false},
     {0, Role::Text, "64t", 180, 176, 25, 8, false},
     {IDC_CALC_DELAY_64TH, Role::Result, "", 210, 160, 30, 12, false},
     {IDC_CALC_DELAY_64T, Role::Result, "", 210, 175, 30, 12, false},
-    {IDC_CALC_WRITTEN_BY, Role::Text, "Written by", 5, 205, 43, 8, false},
-    {IDC_CALC_MAKER, Role::Text, "Varnok", 5, 215, 43, 8, false},
-    {0, Role::Group, "Size of a Wav file", 250, 5, 90, 140, false},
-    {0, Role::Text, "Length of sample in Sec", 255, 15, 80, 8, false},
-    {0, Role::Text, "Bits", 255, 40, 20, 8, false},
-    {0, Role::Text, "Channels", 255, 65, 35, 8, false},
-    {0, Role::Text, "Sample Rate", 255, 90, 45, 8, false},
-    {0, Role::Text, "Result in bytes", 255, 115, 51, 8, false},
-    {IDC_CALC_WAV_SIZE, Role::Result, "", 255, 126, 60, 12, false},
-    {0, Role::Text, "Bpm", 255, 161, 25, 8, false},
-    {0, Role::Text, "LFO Frequency", 255, 185, 60, 8, false},
-    {IDC_CALC_LFO_HZ, Role::Result, "", 255, 195, 60, 12, false},
-    {0, Role::Group, "Match LFO Freq w. Bpm", 250, 150, 90, 90, false},
-    {0, Role::Text, "Hz", 316, 198, 14, 8, false},
-    {0, Role::Text, "Length of sample in bytes", 350, 15, 80, 8, false},
-    {0, Role::Text, "Bits", 350, 40, 20, 8, false},
-    {0, Role::Text, "Channels", 350, 65, 35, 8, false},
-    {0, Role::Text, "Sample Rate", 350, 90, 45, 8, false},
-    {0, Role::Text, "Result in Bpm", 350, 140, 51, 8, false},
-    {IDC_CALC_SAMPLE_BPM, Role::Result, "", 350, 151, 60, 12, false},
-    {0, Role::Text, "Number of bars", 350, 115, 65, 8, false},
-    {0, Role::Group, "Bytes -> Bpm", 345, 5, 90, 165, false},
-    {IDC_CALC_SAMPLE_LENGTH, Role::Button, "X", 415, 27, 10, 10, false},
-    {IDC_CALC_CENT_BASE, Role::Check, "Cent base = -63,...,63", 55, 210, 85, 10, true},
-    {IDC_CALC_PITCH_MOD, Role::Button, "X", 415, 152, 10, 10, false},
-    {IDC_CALC_LFO_RATE, Role::Result, "", 255, 220, 60, 12, false},
-    {0, Role::Text, "LFO Rate", 255, 210, 60, 8, false},
-    {0, Role::Text, "a3k", 316, 223, 14, 8, false},
+    {IDC_CALC_WRITTEN_BY, Role::Text, "Written by", 5, 235, 43, 8, false},
+    {IDC_CALC_MAKER, Role::Text, "Varnok", 5, 245, 43, 8, false},
+    {0, Role::Group, "Size of a Wav file", 330, 5, 90, 140, false},
+    {0, Role::Text, "Length of sample in Sec", 335, 15, 80, 8, false},
+    {0, Role::Text, "Bits", 335, 40, 20, 8, false},
+    {0, Role::Text, "Channels", 335, 65, 35, 8, false},
+    {0, Role::Text, "Sample Rate", 335, 90, 45, 8, false},
+    {0, Role::Text, "Result in bytes", 335, 115, 51, 8, false},
+    {IDC_CALC_WAV_SIZE, Role::Result, "", 335, 126, 60, 12, false},
+    {0, Role::Text, "Bpm", 335, 161, 25, 8, false},
+    {0, Role::Text, "LFO Frequency", 335, 185, 60, 8, false},
+    {IDC_CALC_LFO_HZ, Role::Result, "", 335, 195, 60, 12, false},
+    {0, Role::Group, "Match LFO Freq w. Bpm", 330, 150, 90, 90, false},
+    {0, Role::Text, "Hz", 396, 198, 14, 8, false},
+    {0, Role::Text, "Length of sample in bytes", 430, 15, 80, 8, false},
+    {0, Role::Text, "Bits", 430, 40, 20, 8, false},
+    {0, Role::Text, "Channels", 430, 65, 35, 8, false},
+    {0, Role::Text, "Sample Rate", 430, 90, 45, 8, false},
+    {0, Role::Text, "Result in Bpm", 430, 140, 51, 8, false},
+    {IDC_CALC_SAMPLE_BPM, Role::Result, "", 430, 151, 60, 12, false},
+    {0, Role::Text, "Number of bars", 430, 115, 65, 8, false},
+    {0, Role::Group, "Bytes -> Bpm", 425, 5, 90, 165, false},
+    {IDC_CALC_SAMPLE_LENGTH, Role::Button, "X", 495, 27, 10, 10, false},
+    {IDC_CALC_CENT_BASE, Role::Check, "Cent base = -63,...,63", 55, 240, 85, 10, true},
+    {IDC_CALC_PITCH_MOD, Role::Button, "X", 495, 152, 10, 10, false},
+    {IDC_CALC_LFO_RATE, Role::Result, "", 335, 220, 60, 12, false},
+    {0, Role::Text, "LFO Rate", 335, 210, 60, 8, false},
+    {0, Role::Text, "a3k", 396, 223, 14, 8, false},
+    {IDC_CALC_PITCH_SPLIT_LABEL, Role::Text, "Semitones + cents", 10, 100, 73, 8, false},
+    {IDC_CALC_PITCH_SPLIT, Role::Result, "", 10, 110, 60, 12, false},
+    {0, Role::Text, "ms", 242, 41, 12, 8, false},
+    {0, Role::Text, "ms", 242, 56, 12, 8, false},
+    {0, Role::Text, "ms", 242, 71, 12, 8, false},
+    {0, Role::Text, "ms", 242, 86, 12, 8, false},
+    {0, Role::Text, "ms", 242, 101, 12, 8, false},
+    {0, Role::Text, "ms", 242, 116, 12, 8, false},
+    {0, Role::Text, "ms", 242, 131, 12, 8, false},
+    {0, Role::Text, "ms", 242, 146, 12, 8, false},
+    {0, Role::Text, "ms", 242, 161, 12, 8, false},
+    {0, Role::Text, "ms", 242, 176, 12, 8, false},
+    {0, Role::Text, "4d", 258, 41, 16, 8, false},
+    {IDC_CALC_DELAY_4D, Role::Result, "", 276, 40, 30, 12, false},
+    {0, Role::Text, "ms", 308, 41, 12, 8, false},
+    {0, Role::Text, "8d", 258, 71, 16, 8, false},
+    {IDC_CALC_DELAY_8D, Role::Result, "", 276, 70, 30, 12, false},
+    {0, Role::Text, "ms", 308, 71, 12, 8, false},
+    {0, Role::Text, "16d", 258, 101, 16, 8, false},
+    {IDC_CALC_DELAY_16D, Role::Result, "", 276, 100, 30, 12, false},
+    {0, Role::Text, "ms", 308, 101, 12, 8, false},
+    {0, Role::Text, "32d", 258, 131, 16, 8, false},
+    {IDC_CALC_DELAY_32D, Role::Result, "", 276, 130, 30, 12, false},
+    {0, Role::Text, "ms", 308, 131, 12, 8, false},
+    {0, Role::Text, "64d", 258, 161, 16, 8, false},
+    {IDC_CALC_DELAY_64D, Role::Result, "", 276, 160, 30, 12, false},
+    {0, Role::Text, "ms", 308, 161, 12, 8, false},
 };
 
 const Expected kSampleLengthLayout[] = {
@@ -164,12 +194,12 @@ const Expected kPitchModLayout[] = {
     {IDOK, Role::Button, "OK", 85, 50, 50, 14, true},
     {IDCANCEL, Role::Button, "Cancel", 85, 65, 50, 14, true},
     {0, Role::Text, "Semitones", 5, 5, 35, 8, false},
-    {0, Role::Text, "Cents", 45, 5, 35, 8, false},
+    {IDC_PITCH_CENTS_LABEL, Role::Text, "Cent base", 45, 5, 35, 8, false}, // cent-base label
     {0, Role::Text,
      "If you have pitched your sample to another bpm, this can be included in the calculation "
      "here.",
      5, 35, 70, 45, false},
-    {IDC_PITCH_UNIT_NOTE, Role::Text, "85.3 Cents = \n1 Semitone.", 85, 10, 50, 20,
+    {IDC_PITCH_UNIT_NOTE, Role::Text, "85.3 Cent base\n= 1 Semitone.", 85, 10, 50, 20,
      false}, // cent-base note
 };
 
@@ -350,8 +380,90 @@ void CheckLayout(QDialog* dialog, std::span<const Expected> layout, const Dialog
     }
 }
 
+// No two controls share a pixel, a list counted closed and an up-down beside its field; a group
+// box holds each control either wholly or not at all, and group boxes do not meet.
+void ExpectNoOverlap(QDialog* dialog, std::size_t controlCount) {
+    std::vector<QWidget*> controls;
+    std::vector<QGroupBox*> groups;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        if (widget->window() != dialog || !widget->isVisible() ||
+            widget->parentWidget() != dialog) {
+            continue;
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            groups.push_back(group);
+        } else {
+            controls.push_back(widget);
+        }
+    }
+    auto name = [](QWidget* widget) {
+        return (widget->objectName() + QStringLiteral(" ") + WidgetText(widget)).toStdString();
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << name(controls[i]) << " and " << name(controls[j]);
+        }
+        for (QGroupBox* group : groups) {
+            const QRect box = group->geometry();
+            const QRect control = controls[i]->geometry();
+            EXPECT_TRUE(box.contains(control) || !box.intersects(control))
+                << name(controls[i]) << " straddles " << group->title().toStdString();
+        }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (std::size_t j = i + 1; j < groups.size(); ++j) {
+            EXPECT_FALSE(groups[i]->geometry().intersects(groups[j]->geometry()))
+                << groups[i]->title().toStdString() << " and " << groups[j]->title().toStdString();
+        }
+    }
+    EXPECT_EQ(controls.size(), controlCount); // the check saw every control
+}
+
+constexpr std::size_t kCalcGroupCount = 8;
+
 TEST_F(CalcWindowTest, CalculatorWindowLayout) {
-    RunCalc([](QDialog* calc) { CheckLayout(calc, kCalcLayout, kCalcTemplate, 663, 400); });
+    RunCalc([](QDialog* calc) {
+        CheckLayout(calc, kCalcLayout, kCalcTemplate, 783, 449);
+        ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
+    });
+}
+
+// In cent-base mode the pitch figures' labels name its units, and still fit.
+TEST_F(CalcWindowTest, CalculatorWindowLayoutInCentBase) {
+    UseSettings(kIniCentBase);
+    std::vector<Expected> layout(std::begin(kCalcLayout), std::end(kCalcLayout));
+    for (Expected& e : layout) {
+        if (e.id == IDC_CALC_PITCH_RESULT_LABEL) {
+            e.text = "Result in Cent base";
+        } else if (e.id == IDC_CALC_PITCH_SPLIT_LABEL) {
+            e.text = "Semitones + Cent base";
+        }
+    }
+    RunCalc([&](QDialog* calc) {
+        CheckLayout(calc, layout, kCalcTemplate, 783, 449);
+        ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
+    });
+}
+
+// Each control added for musicians' figures is named for a screen reader by its label and its
+// calculator.
+TEST_F(CalcWindowTest, CalculatorWindowLayoutNamesTheNewControls) {
+    const std::pair<int, const char*> names[] = {
+        {IDC_CALC_PITCH_SPLIT, "Semitones + cents, Pitch to new Bpm"},
+        {IDC_CALC_DELAY_4D, "4d, DDL Calculator"},
+        {IDC_CALC_DELAY_8D, "8d, DDL Calculator"},
+        {IDC_CALC_DELAY_16D, "16d, DDL Calculator"},
+        {IDC_CALC_DELAY_32D, "32d, DDL Calculator"},
+        {IDC_CALC_DELAY_64D, "64d, DDL Calculator"},
+        {IDC_CALC_DELAY_32TH, "32nd, DDL Calculator"},
+        {IDC_CALC_PITCH_CENTS, "Result in Cents, Pitch to new Bpm"},
+    };
+    RunCalc([&](QDialog* calc) {
+        for (const auto& [id, accessible] : names) {
+            EXPECT_EQ(Control(calc, id)->accessibleName().toStdString(), accessible) << id;
+        }
+    });
 }
 
 // Opened on its own, with the samples labels, which are longer than the template's.
@@ -363,15 +475,36 @@ TEST_F(CalcWindowTest, SampleLengthDialogLayout) {
     });
 }
 
-// Opened from the calculator window in cent-base mode, with that unit note.
-TEST_F(CalcWindowTest, PitchModificationDialogLayout) {
-    RunCalc([](QDialog* calc) {
-        WhenOpen(kPitchModTemplateId, [](QDialog* dialog) {
-            CheckLayout(dialog, kPitchModLayout, kPitchModTemplate, 213, 140);
+// Opened from the calculator window, with the mode's unit note and cents label.
+std::function<void(QDialog*)> PitchModLayoutScript(bool centBase) {
+    std::vector<Expected> layout(std::begin(kPitchModLayout), std::end(kPitchModLayout));
+    if (!centBase) {
+        for (Expected& e : layout) {
+            if (e.id == IDC_PITCH_CENTS_LABEL) {
+                e.text = "Cents";
+            } else if (e.id == IDC_PITCH_UNIT_NOTE) {
+                e.text = "100 Cents = \n1 Semitone ";
+            }
+        }
+    }
+    return [layout](QDialog* calc) {
+        WhenOpen(kPitchModTemplateId, [layout](QDialog* dialog) {
+            CheckLayout(dialog, layout, kPitchModTemplate, 213, 140);
+            ExpectNoOverlap(dialog, layout.size());
             PressKeyIn(dialog, Qt::Key_Escape);
         });
         Click(calc, IDC_CALC_PITCH_MOD);
-    });
+    };
+}
+
+TEST_F(CalcWindowTest, PitchModificationDialogLayout) {
+    UseSettings(kIniCentBase);
+    RunCalc(PitchModLayoutScript(true));
+}
+
+TEST_F(CalcWindowTest, PitchModificationDialogLayoutInCents) {
+    UseSettings(kIniCents);
+    RunCalc(PitchModLayoutScript(false));
 }
 
 TEST_F(CalcWindowTest, TapTempoDialogLayout) {

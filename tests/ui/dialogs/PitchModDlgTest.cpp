@@ -27,7 +27,7 @@ void EnterBytesExample(QDialog* calc) {
 }
 
 const char* const kNoteCents = "100 Cents = \n1 Semitone ";
-const char* const kNoteCentBase = "85.3 Cents = \n1 Semitone.";
+const char* const kNoteCentBase = "85.3 Cent base\n= 1 Semitone.";
 
 struct PitchCase {
     const char* name;
@@ -47,15 +47,15 @@ struct PitchCase {
 const PitchCase kPitchCases[] = {
     {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "67.3477"},
     // 2 x the float 85.3333 (85.33329772949219), rounded to a float.
-    {"TwoSemitonesInCentBase", kIniSplashShown, "2", "0", kNoteCentBase,
+    {"TwoSemitonesInCentBase", kIniCentBase, "2", "0", kNoteCentBase,
      static_cast<float>(2 * 85.33329772949219), "67.3477"},
     {"OctaveUpInCents", kIniCents, "12", "0", kNoteCents, 1200.0f, "120"},
     // An octave down plays at half the tempo.
     {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "30"},
-    {"OctaveDownInCentBase", kIniSplashShown, "-12", "0", kNoteCentBase,
+    {"OctaveDownInCentBase", kIniCentBase, "-12", "0", kNoteCentBase,
      static_cast<float>(-12 * 85.33329772949219), "30"},
     {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "61.7581"},
-    {"SemitoneAndUnitsInCentBase", kIniSplashShown, "1", "10", kNoteCentBase,
+    {"SemitoneAndUnitsInCentBase", kIniCentBase, "1", "10", kNoteCentBase,
      static_cast<float>(85.33329772949219 + 10), "63.9995"},
 };
 
@@ -70,6 +70,9 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
         OpenPitchMod(calc, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle().toStdString(), "Pitch modification");
             EXPECT_EQ(Text(dialog, IDC_PITCH_UNIT_NOTE).toStdString(), row.note);
+            // The cents field is labelled with the unit it takes in the mode.
+            EXPECT_EQ(Text(dialog, IDC_PITCH_CENTS_LABEL).toStdString(),
+                      row.note == kNoteCentBase ? "Cent base" : "Cents");
             EXPECT_EQ(FocusedId(dialog), IDC_PITCH_SEMITONES);
             Type(dialog, IDC_PITCH_SEMITONES, row.semitones);
             Type(dialog, IDC_PITCH_CENTS, row.cents);
