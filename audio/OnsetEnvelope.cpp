@@ -76,8 +76,8 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     RealFft fft(kOnsetFrame);
     const std::size_t bins = kOnsetFrame / 2 + 1;
     // Bin k lies at k x rate / kOnsetFrame; the steady bin 0 is left out of the low band.
-    const std::size_t lowBins = std::clamp<std::size_t>(
-        static_cast<std::size_t>(kLowBandHz * kOnsetFrame / rate) + 1, 2, bins);
+    const auto lowBins = static_cast<std::size_t>(std::clamp(
+        std::floor(kLowBandHz * kOnsetFrame / rate) + 1, 2.0, static_cast<double>(bins)));
     std::vector<float> frame(kOnsetFrame);
     std::vector<float> previous(bins, 0.0f); // the silence before the start
     std::vector<float> current(bins);
