@@ -9,7 +9,8 @@
 //   build/bench/tempo/tq_tempo_sweep --misses   # and every file it gets wrong
 //
 // Columns: Acc1 = the tempo within 4 % of the pattern's; Acc2 = also at x2, x3, /2 or /3 of it;
-// exact = within 0.05 bpm (loops only); verdict = "loop" for a loop, "not a loop" for a cut.
+// exact = within 0.05 bpm (loops only); verdict = "loop" for a loop, "not a loop" (with a beat
+// found in the music) for a cut.
 // For the cuts, Acc1 and Acc2 are taken on the tempo from the music alone. The last column is
 // the mean analysis time per file (the sound is made before the clock starts).
 #include "audio/TempoAnalysis.h"
@@ -108,8 +109,10 @@ void Run(const Named& pattern, double bpm, double beats, bool cut, bool misses, 
         ++tally.cuts;
         tally.cutAcc1 += Within(found.tempoMusic, bpm, 0.04) ? 1 : 0;
         tally.cutAcc2 += Acc2(found.tempoMusic, bpm) ? 1 : 0;
-        right = !found.loop && Within(found.tempoMusic, bpm, 0.04);
-        tally.cutVerdict += found.loop ? 0 : 1;
+        // "Not a loop" needs a beat in the music: without one there is no verdict at all.
+        const bool notLoop = found.beat && !found.loop;
+        right = notLoop && Within(found.tempoMusic, bpm, 0.04);
+        tally.cutVerdict += notLoop ? 1 : 0;
     } else {
         // The exact tempo of the loop as cut to whole frames.
         const double exact = 60.0 * beats * kRate / static_cast<double>(frames);
