@@ -44,9 +44,12 @@ private:
 // frame before the start of the sound. Each is the spectral flux, the sum over frequency of the
 // rises in log-compressed magnitude from the frame before, over Hann-windowed frames of
 // `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
-// rises as any other does).
+// rises as any other does). `low` is the same flux over the frequencies up to `kLowBandHz` alone,
+// where kicks, snares and bass notes start and hats and cymbals hardly reach: the hits that mark
+// the beat rather than its subdivisions.
 struct OnsetEnvelope {
     std::vector<float> values;
+    std::vector<float> low;
     double rate = 0; // values per second
 };
 
@@ -54,6 +57,7 @@ struct OnsetEnvelope {
 // which the loop test needs to tell a loop from a cut a sixteenth too long.
 constexpr std::size_t kOnsetFrame = 256;
 constexpr std::size_t kOnsetHop = 32;
+constexpr double kLowBandHz = 300.0;
 
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
 

@@ -18,8 +18,9 @@ constexpr std::size_t kPooledValues = 2048;
 constexpr std::size_t kMedianFolds = 25;
 // The fastest grid of hits looked for, and how strongly it must repeat against the strongest lag.
 constexpr double kFastestPulseBpm = 480.0;
-constexpr double kPulseShare = 0.6;
-constexpr double kAccentSeconds = 30.0;
+constexpr double kPulseShare = 0.5;
+// A looped sound's pulse is looked for among the lags up to this share of its length.
+constexpr double kWithinRepeat = 0.9;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -96,53 +97,6 @@ Peak PeakNear(const std::vector<double>& rho, double around, double reach) {
     return peak;
 }
 
-// The share of the on-beat hits' height that the hits half a beat later reach, over the envelope
-// folded at `beat` (each taken above the fold's lowest column, the background).
-double OffbeatShare(std::span<const float> envelope, double beat) {
-    const auto columns = static_cast<std::size_t>(std::floor(beat));
-    if (columns < 2) {
-        return 0;
-    }
-    const double width = beat / static_cast<double>(columns);
-    std::vector<double> sums(columns, 0.0);
-    std::vector<std::size_t> counts(columns, 0);
-    double phase = 0;
-    for (const float v : envelope) {
-        const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
-        sums[column] += v;
-        ++counts[column];
-        phase += 1;
-        if (phase >= beat) {
-            phase -= beat;
-        }
-    }
-    std::vector<double> means(columns, 0.0);
-    for (std::size_t c = 0; c < columns; ++c) {
-        means[c] = counts[c] > 0 ? sums[c] / static_cast<double>(counts[c]) : 0.0;
-    }
-    const auto on =
-        static_cast<std::size_t>(std::max_element(means.begin(), means.end()) - means.begin());
-    const double floor = *std::min_element(means.begin(), means.end());
-    const auto reach =
-        static_cast<std::ptrdiff_t>(std::max(1.0, 0.03 * static_cast<double>(columns)));
-    const auto half = static_cast<std::ptrdiff_t>(on + columns / 2);
-    double off = floor;
-    for (std::ptrdiff_t c = half - reach; c <= half + reach; ++c) {
-        off = std::max(off, means[static_cast<std::size_t>(c) % columns]);
-    }
-    return means[on] > floor ? (off - floor) / (means[on] - floor) : 0.0;
-}
-
-// At most `length` values from the middle of the envelope: a song's tempo may drift, so the
-// accents are weighed over a stretch of it, where intros and endings do not count.
-std::span<const float> Middle(std::span<const float> envelope, double length) {
-    const auto keep = static_cast<std::size_t>(std::max(1.0, length));
-    if (envelope.size() <= keep) {
-        return envelope;
-    }
-    return envelope.subspan((envelope.size() - keep) / 2, keep);
-}
-
 // A lag's peak tolerates a value of rounding and the small spread of a played or swung beat.
 double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
@@ -185,8 +139,8 @@ std::size_t CountOnsets(std::span<const float> envelope, double rate) {
     return onsets;
 }
 
-MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double slowestBpm,
-                            double fastestBpm) {
+MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const float> low,
+                            double rate, double slowestBpm, double fastestBpm, double repeat) {
     MusicPeriod music;
     const std::size_t m = envelope.size();
     const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
@@ -199,19 +153,34 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double
 
     // The pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
     // nearly as strongly as at its strongest lag. In a uniform grid of hits every multiple of the
-    // grid repeats alike, so the strongest lag alone says little; the grid step does.
-    const double fastestPulse = std::max(1.0, 60.0 * rate / kFastestPulseBpm);
+    // grid repeats alike, so the strongest lag alone says little; the grid step does. A sound
+    // looped to be heard (`repeat` values long) repeats perfectly at its own length, whether it
+    // is a whole number of beats or not; the pulse is looked for within it first.
+    const auto fastest =
+        static_cast<std::size_t>(std::ceil(std::max(1.0, 60.0 * rate / kFastestPulseBpm)));
+    const auto strongestBelow = [&](std::size_t end) {
+        double strongest = 0;
+        for (std::size_t lag = fastest; lag < end && lag < rho.size(); ++lag) {
+            strongest = std::max(strongest, rho[lag]);
+        }
+        return strongest;
+    };
+    std::size_t searched = rho.size();
     double strongest = 0;
-    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag < rho.size(); ++lag) {
-        strongest = std::max(strongest, rho[lag]);
+    if (repeat > 0) {
+        searched = static_cast<std::size_t>(kWithinRepeat * repeat);
+        strongest = strongestBelow(searched);
+    }
+    if (!(strongest >= kLeastStrength)) {
+        searched = rho.size();
+        strongest = strongestBelow(searched);
     }
     if (!(strongest >= kLeastStrength)) {
         music.strength = std::max(0.0, strongest);
         return music;
     }
     double pulse = 0;
-    for (auto lag = static_cast<std::size_t>(std::ceil(fastestPulse)); lag + 1 < rho.size();
-         ++lag) {
+    for (std::size_t lag = fastest; lag + 1 < searched && lag + 1 < rho.size(); ++lag) {
         if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
             rho[lag] >= rho[lag + 1]) {
             pulse = PeakNear(rho, static_cast<double>(lag), 1).lag;
@@ -222,34 +191,65 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double
         return music;
     }
 
-    // The beat: the slowest multiple of the pulse by a power of two in the range (or by three or
-    // six when none fits), then halved as long as the hits half a beat later are nearly as
-    // strong as those on the beat. A pulse that really goes on at the faster tempo keeps it,
-    // whatever that tempo is, while hats that only fill in between kicks and snares do not. No
-    // prior favours one tempo over another, so 170-200 bpm is not taken for half.
-    double beat = 0;
-    for (const double multiple : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+    // The beat: of the pulse times or divided by a power of two, as far as that fits the range
+    // (or the pulse times three or six when none does), the fastest at which the low band repeats nearly as strongly as at
+    // the best of them (`kBeatShare`). Kicks, snares and bass notes mark the beat; hats and
+    // cymbals, which the low band hardly hears, only subdivide it. A pulse that really goes on
+    // at the faster tempo keeps it, whatever that tempo is, while hats that only fill in between
+    // the kicks and snares do not. No prior favours one tempo over another, so 170-200 bpm is
+    // not taken for half. Without a low band (clicks, hats alone), the whole band decides.
+    std::vector<double> candidates;
+    for (const double multiple : {0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0}) {
         const double lag = pulse * multiple;
         if (lag >= shortestLag && lag <= longestLag) {
-            beat = lag;
+            candidates.push_back(lag);
         }
     }
     for (const double multiple : {3.0, 6.0}) {
         const double lag = pulse * multiple;
-        if (beat == 0 && lag >= shortestLag && lag <= longestLag) {
+        if (candidates.empty() && lag >= shortestLag && lag <= longestLag) {
+            candidates.push_back(lag);
+        }
+    }
+    if (candidates.empty()) {
+        return music;
+    }
+    const std::vector<double> rhoLow =
+        low.size() == m ? Autocorrelation(low, longest) : std::vector<double>();
+    const auto lowAt = [&](double lag) {
+        return rhoLow.empty() ? 0.0 : PeakNear(rhoLow, lag, Reach(lag)).height;
+    };
+    double lowBest = 0;
+    for (const double lag : candidates) {
+        lowBest = std::max(lowBest, lowAt(lag));
+    }
+    const bool byLow = lowBest >= kLeastStrength;
+    double best = 0;
+    for (const double lag : candidates) {
+        best = std::max(best, byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height);
+    }
+    double beat = 0;
+    for (const double lag : candidates) {
+        const double height = byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
+        if (beat == 0 && height >= kBeatShare * best) {
             beat = lag;
         }
     }
     if (beat == 0) {
         return music;
     }
-    const std::span<const float> middle = Middle(envelope, kAccentSeconds * rate);
-    while (beat / 2 >= shortestLag && OffbeatShare(middle, beat) >= kHalfPeriodShare) {
-        beat /= 2;
-    }
-    const Peak peak = PeakNear(rho, beat, Reach(beat));
+    // How clearly the music repeats at the beat: at the beat itself, or at its double or
+    // fourfold when the hits on the beat differ (kick and snare).
+    Peak peak = PeakNear(rho, beat, Reach(beat));
     music.strength = std::clamp(peak.height, 0.0, 1.0);
-    if (peak.lag <= 0 || peak.height < kLeastStrength) {
+    for (const double multiple : {2.0, 4.0}) {
+        const double at = beat * multiple;
+        if (at + Reach(at) <= static_cast<double>(longest)) {
+            music.strength =
+                std::max(music.strength, std::clamp(PeakNear(rho, at, Reach(at)).height, 0.0, 1.0));
+        }
+    }
+    if (peak.lag <= 0 || music.strength < kLeastStrength) {
         return music;
     }
     music.beat = true;

@@ -14,18 +14,18 @@ struct MusicPeriod {
     double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
 };
 
-// The autocorrelation of the envelope (less its mean, each lag divided by its overlap) picks the
-// period with the strongest pulse between `slowestBpm` and `fastestBpm`, backed by its double and
-// fourfold. Of the periods a power of two apart that fit the range, the slowest comes first, and
-// each half of it is taken as long as the envelope repeats at the half nearly as strongly
-// (`kHalfPeriodShare`): a pulse that really goes on at the faster tempo keeps it, whatever that
-// tempo is, while a subdivision that only fills in between the beats (hats between kicks and
-// snares) does not. No prior favours one tempo over another, so 170-200 bpm is not taken for half.
-// No beat when no lag in the range repeats with at least `kLeastStrength`.
-MusicPeriod FindMusicPeriod(std::span<const float> envelope, double rate, double slowestBpm,
-                            double fastestBpm);
+// The autocorrelation of the envelope (less its mean, each lag divided by its overlap) finds the
+// pulse, the finest grid the hits keep to (within the first `repeat` values first, when the
+// envelope is a short sound looped every `repeat` values). Of the pulse times or divided by a
+// power of two between `slowestBpm` and `fastestBpm`, the beat is the fastest at which the low
+// band (`low`, as long as `envelope`) repeats at least `kBeatShare` as strongly as at the best of
+// them: kicks, snares and bass notes mark the beat, hats only subdivide it. No prior favours one
+// tempo over another, so 170-200 bpm is not taken for half. No beat when the envelope repeats at
+// the beat, its double and its fourfold with less than `kLeastStrength`.
+MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const float> low,
+                            double rate, double slowestBpm, double fastestBpm, double repeat = 0);
 
-constexpr double kHalfPeriodShare = 0.4;
+constexpr double kBeatShare = 0.6;
 constexpr double kLeastStrength = 0.15;
 
 // The number of separate attacks: peaks of the envelope that stand clearly out of its usual level

@@ -2,7 +2,7 @@
 // pattern at 128 bpm, 44.1 kHz stereo, made once before timing.
 #include "audio/TempoAnalysis.h"
 
-#include "TempoFixtures.h"
+#include "testsound/TempoFixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // of TempoAnalysisTest: 8 beats in F frames at 44100 Hz give 60 x 8 x 44100 / F bpm.
 #include "audio/SoundDecode.h"
 
-#include "TempoFixtures.h"
+#include "testsound/TempoFixtures.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

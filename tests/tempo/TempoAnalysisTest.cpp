@@ -10,7 +10,7 @@
 //   [80, 160), tempo 240 x B / seconds, or no tempo at all when none fits.
 #include "audio/TempoAnalysis.h"
 
-#include "TempoFixtures.h"
+#include "testsound/TempoFixtures.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +57,21 @@ const TempoCase kTempoCases[] = {
     {"FourFloor180TwoBars", Pattern::FourFloor, 180, 8, 2, 44100, kLoop, {}},
     {"FourFloor125OneBeat", Pattern::FourFloor, 125, 1, 2, 44100, kLoop, {}},
     {"FourFloor128HalfBar", Pattern::FourFloor, 128, 2, 2, 48000, kLoop, {}},
+    // Hats on the off-beats are no beat of their own, a kick on the "and" of 3 halves nothing, a
+    // two-step whose beats differ from each other still has a beat, and three beats are three.
+    {"FourFloor90FourBars", Pattern::FourFloor, 90, 16, 2, 44100, kLoop, {}},
+    {"Backbeat100ThreeBeats", Pattern::Backbeat, 100, 3, 1, 44100, kLoop, {}},
+    {"TwoStep120TwoBars", Pattern::TwoStep, 120, 8, 2, 44100, kLoop, {}},
+    {"TwoStep80FourBars", Pattern::TwoStep, 80, 16, 2, 44100, kLoop, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
     {"TwoStep174TwoBarsLong", Pattern::TwoStep, 174, 8.25, 2, 44100, kCut, {}},
     {"Backbeat90EightBarsLong", Pattern::Backbeat, 90, 32.25, 2, 44100, kCut, {}},
     {"FourFloor128HalfBarLong", Pattern::FourFloor, 128, 2.25, 2, 44100, kCut, {}},
+    // Looped to be heard, a short cut repeats at its own length; its beat is still the music's.
+    {"Backbeat120ThreeBeatsLong", Pattern::Backbeat, 120, 3.25, 2, 44100, kCut, {}},
+    {"TwoStep174OneBarLong", Pattern::TwoStep, 174, 4.25, 2, 44100, kCut, {}},
     // No beat. Seconds = beatsLong x 60 / bpm: 2 s (1 bar at 120), 3 s (1 bar at 80, as 2 bars
     // give 160), 2.5 s (1 bar at 96), 4 s (2 bars at 120), 0.5 s (no power of two fits).
     {"Silence2s", Pattern::Silence, 120, 4, 2, 44100, kNone, 1},

@@ -1,4 +1,4 @@
-#include "TempoFixtures.h"
+#include "testsound/TempoFixtures.h"
 
 #include <cmath>
 #include <numbers>
