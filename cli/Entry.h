@@ -25,6 +25,7 @@ struct Entry {
     std::int64_t count = 0; // Count
     bool flag = false;      // Flag
     std::string text;       // Number: display text; Text: the text
+    std::string reason;     // NoResult: why, when it is not what the calculator's inputs say
 };
 
 using Entries = std::vector<Entry>;
