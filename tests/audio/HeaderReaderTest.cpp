@@ -255,6 +255,25 @@ int InChild(const std::function<bool()>& body) {
     return status;
 }
 
+// "-" names the file of that name, never standard input (which libsndfile would read for it):
+// here standard input holds a sound file, the folder first has no file "-", then one.
+TEST_F(HeaderReaderTest, DashIsAFileNotStandardInput) {
+    const std::string folder = m_folder.path().string();
+    const std::string good = m_good.string();
+    const std::string other = m_other.string();
+    const int status = InChild([folder, good, other] {
+        const int sound = ::open(good.c_str(), O_RDONLY);
+        if (sound < 0 || ::dup2(sound, 0) != 0 || ::chdir(folder.c_str()) != 0) {
+            return false;
+        }
+        const SampleFileResult none = ReadSampleFile("-");
+        std::filesystem::copy_file(other, "-");
+        const SampleFileResult dash = ReadSampleFile("-");
+        return !none && none.error.starts_with("-: ") && dash && dash.facts->pcmBytes == 144000;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // The worker is the worker program, not a copy of its caller, and holds nothing of the caller's:
 // /dev/null for its standard streams, its socket at 3, no other descriptor, a CPU limit.
 TEST_F(HeaderReaderTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
