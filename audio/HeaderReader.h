@@ -95,9 +95,9 @@ private:
     WorkerOptions m_options;
     int m_socket = -1;
     pid_t m_worker = -1;
-    bool m_readHere = false;            // no worker could be started: read in this process
-    std::vector<pid_t> m_leftovers;     // killed, not reaped yet
-    std::optional<std::string> m_pending; // Begin's path, until Poll, GiveUp or Cancel
+    bool m_readHere = false;                 // no worker could be started: read in this process
+    std::vector<pid_t> m_leftovers;          // killed, not reaped yet
+    std::optional<std::string> m_pending;    // Begin's path, until Poll, GiveUp or Cancel
     std::optional<SampleFileResult> m_early; // Begin's failure, for Poll
     struct AsyncInbox;
     std::unique_ptr<AsyncInbox> m_inbox;

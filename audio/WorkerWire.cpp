@@ -49,7 +49,8 @@ public:
         if (::getrlimit(RLIMIT_CPU, &limit) != 0) {
             return;
         }
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        limit.rlim_cur =
+            limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
         if (::setrlimit(RLIMIT_CPU, &limit) == 0) {
             m_soft = wanted;
         }

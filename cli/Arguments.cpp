@@ -57,9 +57,9 @@ std::optional<std::int32_t> ArgumentWholeNumber(std::string_view text) {
 }
 
 const std::string& FiniteRange() {
-    static const std::string range =
-        "allowed: a number from " + FloatToFieldText(-std::numeric_limits<float>::max()) + " to " +
-        FloatToFieldText(std::numeric_limits<float>::max());
+    static const std::string range = "allowed: a number from " +
+                                     FloatToFieldText(-std::numeric_limits<float>::max()) + " to " +
+                                     FloatToFieldText(std::numeric_limits<float>::max());
     return range;
 }
 

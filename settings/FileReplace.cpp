@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,8 +194,8 @@ bool RewriteFile(const fs::path& file, std::string_view content) {
     }
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t written = ::pwrite(fd, content.data() + done, content.size() - done,
-                                         static_cast<off_t>(done));
+        const ssize_t written =
+            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
         if (written < 0 && errno == EINTR) {
             continue;
         }

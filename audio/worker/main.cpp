@@ -33,8 +33,8 @@ bool ToNumber(const char* text, long& value) {
 int main(int argc, char** argv) {
     long parent = 0;
     long cpuSeconds = 0;
-    if (argc != 3 || !ToNumber(argv[1], parent) || !ToNumber(argv[2], cpuSeconds) ||
-        parent <= 1 || cpuSeconds < 0 || cpuSeconds > 3600) {
+    if (argc != 3 || !ToNumber(argv[1], parent) || !ToNumber(argv[2], cpuSeconds) || parent <= 1 ||
+        cpuSeconds < 0 || cpuSeconds > 3600) {
         return 2;
     }
     // Killed with the parent; and a parent that died before this line is seen here, because this

@@ -2,9 +2,9 @@
 
 #include "platform/qt/TemplateDialog.h"
 
+#include <QByteArray>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QByteArray>
 #include <QMimeData>
 #include <QUrl>
 
@@ -27,7 +27,8 @@ std::vector<std::string> FileDrops::LocalFiles(const QMimeData* data) {
         }
         // The address carries the name's bytes percent-encoded; decoded through text, a name
         // that is not valid UTF-8 would lose them (each bad byte becomes U+FFFD).
-        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         if (path.isEmpty()) {
             return {};
         }

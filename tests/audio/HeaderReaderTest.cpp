@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <functional>
-#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -283,7 +283,8 @@ TEST_F(HeaderReaderTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
     ExpectGood(reader.Read(m_good.string()));
     ::close(leaked);
     const std::string proc = "/proc/" + std::to_string(reader.Worker());
-    EXPECT_EQ(std::filesystem::canonical(proc + "/exe"), std::filesystem::canonical(TQ_TEST_WORKER));
+    EXPECT_EQ(std::filesystem::canonical(proc + "/exe"),
+              std::filesystem::canonical(TQ_TEST_WORKER));
     std::vector<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
         descriptors.push_back(entry.path().filename().string() + " " +

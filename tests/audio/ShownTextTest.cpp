@@ -40,7 +40,7 @@ TEST(ShownText, ValidUtf8) {
     EXPECT_TRUE(IsValidUtf8(""));
     EXPECT_TRUE(IsValidUtf8("caf\xc3\xa9"));
     EXPECT_FALSE(IsValidUtf8("caf\xc3"));
-    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80")); // a surrogate
+    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));     // a surrogate
     EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80")); // past U+10FFFF
 }
 

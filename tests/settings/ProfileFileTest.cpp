@@ -9,11 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -312,7 +312,8 @@ TEST_F(ProfileWrite, TwoProcessesWritingAtOnceLoseNothing) {
     int lost = 0;
     for (const char* prefix : {"A", "B"}) {
         for (int i = 0; i < kRounds; ++i) {
-            lost += GetPrivateProfileInt("TQ", prefix + std::to_string(i), 0, "tq.ini") == 1 ? 0 : 1;
+            lost +=
+                GetPrivateProfileInt("TQ", prefix + std::to_string(i), 0, "tq.ini") == 1 ? 0 : 1;
         }
     }
     EXPECT_EQ(lost, 0) << "keys lost of " << 2 * kRounds;

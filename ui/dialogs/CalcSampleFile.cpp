@@ -10,8 +10,8 @@
 
 #include "audio/HeaderReader.h"
 #include "audio/SampleFill.h"
-#include "audio/SoundFileTypes.h"
 #include "audio/ShownText.h"
+#include "audio/SoundFileTypes.h"
 #include "platform/DescriptorWatch.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"

@@ -7,8 +7,8 @@
 #include "CalcWindowFixture.h"
 #include "SoundFixtures.h"
 #include "platform/Application.h"
-#include "support/NoProcessLeft.h"
 #include "res/CalcTemplate.h"
+#include "support/NoProcessLeft.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -480,9 +480,9 @@ TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
         field->setFocus();
         field->selectAll();
         for (const char* key : {"1", "2", "8"}) {
-            QCoreApplication::postEvent(
-                field, new QKeyEvent(QEvent::KeyPress, Qt::Key_1 + (key[0] - '1'), Qt::NoModifier,
-                                     QString::fromLatin1(key)));
+            QCoreApplication::postEvent(field,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_1 + (key[0] - '1'),
+                                                      Qt::NoModifier, QString::fromLatin1(key)));
         }
         calc->update();
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
@@ -499,7 +499,8 @@ TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
         EXPECT_FALSE(m_calc.SampleLoading());
         EXPECT_EQ(ActiveDialog(kCalcTemplateId), calc) << "Escape closed the window";
         auto after = Snapshot(calc);
-        after[QString::number(IDC_CALC_PITCH_SOURCE_BPM)] = before.at(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
+        after[QString::number(IDC_CALC_PITCH_SOURCE_BPM)] =
+            before.at(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
         EXPECT_EQ(after, before);
     });
     EXPECT_TRUE(Messages().empty());
@@ -558,7 +559,8 @@ TEST_F(SampleFileTest, DroppedNameThatIsNotUtf8IsLoaded) {
     const std::string missing = m_folder.path().string() + "/gone\xff\x1b.wav";
     const auto dropBytes = [](QDialog* calc, const std::string& path) {
         QMimeData data;
-        data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+        data.setUrls({QUrl::fromEncoded("file://" +
+                                        QByteArray::fromStdString(path).toPercentEncoding("/"))});
         const QPoint at = calc->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(calc->windowHandle(), &enter);
