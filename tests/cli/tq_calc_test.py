@@ -7,6 +7,7 @@ Expected figures are worked out here from the calculators' formulas (each row qu
 Python formula); f32() rounds a double to the 32-bit float the calculator stores, and the
 display texts are that float written with six significant digits.
 """
+import atexit
 import base64
 import ctypes
 import json
@@ -712,6 +713,18 @@ class FileFolder(unittest.TestCase):
             self.assertEqual(text.stdout.decode().count("\n  Tempo "), count)
 
 
+def no_process_left():
+    """At the end of the run: every program started here, and every worker of theirs, has gone."""
+    left = reap_within(5)
+    if left:
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        print(f"processes outlived the run: {left}", file=sys.stderr)
+        os._exit(1)
+
+
 if __name__ == "__main__":
     TQ_CALC = os.path.abspath(sys.argv[1])
+    make_reaper_of_orphans()
+    atexit.register(no_process_left)
     unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
