@@ -1,34 +1,45 @@
 #include "audio/HeaderReader.h"
 
 #include "audio/ResultWire.h"
-#include "audio/SndfileLibrary.h"
+#include "audio/WorkerWire.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <deque>
-#include <optional>
-#include <vector>
+#include <filesystem>
+#include <string_view>
+#include <thread>
 
-#include <poll.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+extern char** environ;
+
+#ifndef TQ_WORKER_FROM_BIN
+#define TQ_WORKER_FROM_BIN "../libexec/tq/tq-worker"
+#endif
+
 namespace tq::audio {
+
+struct HeaderReader::AsyncInbox : Inbox {
+    using Inbox::Inbox;
+};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-// A message is its length, then that many bytes: a path one way, an encoded result the other.
-using Length = std::uint32_t;
-// Far more than any path or result; a longer length means the stream is out of step.
-constexpr Length kMaxMessage = 1u << 20;
+constexpr const char* kWorkerName = "tq-worker";
+// Where the worker finds its socket.
+constexpr int kWorkerSocket = 3;
 
 // Requests sent ahead of the answers taken: enough to keep the worker busy, and few enough (in
 // count and bytes) that they always fit in the socket's buffer, so that neither side can block
@@ -36,271 +47,194 @@ constexpr Length kMaxMessage = 1u << 20;
 constexpr std::size_t kAheadCount = 32;
 constexpr std::size_t kAheadBytes = 32 * 1024;
 
-// The most answers the worker holds back, and for how long at most (see Serve).
-constexpr std::size_t kHeldCount = kAheadCount / 2;
-constexpr std::chrono::milliseconds kHeldTime{5};
-
-// The worker's descriptor of its end of the socket, once every other one is closed.
-constexpr int kWorkerSocket = 3;
-
-// Adds one message to `out`: its length, then its bytes.
-void AppendMessage(std::vector<std::byte>& out, const void* data, std::size_t size) {
-    const Length length = static_cast<Length>(size);
-    const auto* lengthBytes = reinterpret_cast<const std::byte*>(&length);
-    out.insert(out.end(), lengthBytes, lengthBytes + sizeof length);
-    const auto* first = static_cast<const std::byte*>(data);
-    out.insert(out.end(), first, first + size);
+// Moves a descriptor to `lowest` or above (close-on-exec), so that it never takes the place of a
+// standard stream the caller has closed: whatever the program writes to its output would go into
+// the socket. -1 on failure, with fd closed.
+int AtLeast(int fd, int lowest) {
+    if (fd >= lowest) {
+        return fd;
+    }
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+    ::close(fd);
+    return moved;
 }
 
-bool SendAll(int fd, const std::vector<std::byte>& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        // A worker or a parent that has gone gives an error here, never SIGPIPE.
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+bool IsExecutable(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
-enum class Received { Whole, Closed, Late };
-
-// The messages coming in on a socket, read in large pieces: several answers that arrived together
-// cost one system call.
-class Inbox {
-public:
-    explicit Inbox(int fd) : m_fd(fd) {}
-
-    // Whether a whole message is here already, so Next would not wait.
-    bool Holds() const {
-        const std::size_t held = m_end - m_start;
-        Length length = 0;
-        if (held < sizeof length) {
-            return false;
-        }
-        std::memcpy(&length, m_bytes.data() + m_start, sizeof length);
-        return held - sizeof length >= length;
-    }
-
-    // The next message, waiting at most until `deadline` (none: as long as it takes).
-    Received Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline) {
-        Length length = 0;
-        while (true) {
-            const std::size_t held = m_end - m_start;
-            if (held >= sizeof length) {
-                std::memcpy(&length, m_bytes.data() + m_start, sizeof length);
-                if (length > kMaxMessage) {
-                    return Received::Closed;
-                }
-                if (held - sizeof length >= length) {
-                    const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(m_start);
-                    message.assign(first + sizeof length, first + sizeof length + length);
-                    m_start += sizeof length + length;
-                    return Received::Whole;
-                }
-            }
-            const Received more = Fill(deadline);
-            if (more != Received::Whole) {
-                return more;
-            }
-        }
-    }
-
-private:
-    Received Fill(std::optional<Clock::time_point> deadline) {
-        // What is held moves to the front; the storage grows only for a message longer than it.
-        if (m_start > 0) {
-            std::memmove(m_bytes.data(), m_bytes.data() + m_start, m_end - m_start);
-            m_end -= m_start;
-            m_start = 0;
-        }
-        if (m_bytes.size() - m_end < kPiece) {
-            m_bytes.resize(m_end + kPiece);
-        }
-        while (true) {
-            if (deadline) {
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-                if (left <= 0) {
-                    return Received::Late;
-                }
-                pollfd wait{m_fd, POLLIN, 0};
-                const int ready = ::poll(&wait, 1, static_cast<int>(left));
-                if (ready < 0 && errno != EINTR) {
-                    return Received::Closed;
-                }
-                if (ready <= 0) {
-                    continue; // interrupted, or the time is up: the check above decides
-                }
-            }
-            const ssize_t n = ::recv(m_fd, m_bytes.data() + m_end, m_bytes.size() - m_end, 0);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return Received::Closed;
-            }
-            m_end += static_cast<std::size_t>(n);
-            return Received::Whole;
-        }
-    }
-
-    static constexpr std::size_t kPiece = 64 * 1024;
-
-    int m_fd;
-    std::vector<std::byte> m_bytes; // storage: the bytes received are those in [m_start, m_end)
-    std::size_t m_start = 0;        // where the next message starts
-    std::size_t m_end = 0;          // where the bytes received end
-};
-
-// The worker: answers requests until its socket closes. It runs in a child of a process that may
-// have other threads (the window's toolkit has several), of which only the forking one lives on
-// here, with whatever locks the others held. So it does nothing but read headers with libsndfile
-// and write answers, and leaves with _exit, running none of the parent's exit handlers.
-//
-// Answers to requests that came together go back together, in one write, so that a batch costs
-// the parent one wake-up: they are held until no request is left waiting, kHeldCount answers are
-// held, or the first one held is kHeldTime old.
-[[noreturn]] void Serve(int fd) {
-    Inbox inbox(fd);
-    std::vector<std::byte> request;
-    std::vector<std::byte> held;
-    std::size_t heldCount = 0;
-    Clock::time_point firstHeld;
-    const auto flush = [&] {
-        if (!SendAll(fd, held)) {
-            ::_exit(0);
-        }
-        held.clear();
-        heldCount = 0;
-    };
-    while (true) {
-        if (heldCount > 0 && !inbox.Holds()) {
-            flush();
-        }
-        if (inbox.Next(request, std::nullopt) != Received::Whole) {
-            ::_exit(0);
-        }
-        const std::string path(reinterpret_cast<const char*>(request.data()), request.size());
-        const std::vector<std::byte> answer = EncodeResult(ReadSampleFile(path));
-        if (heldCount++ == 0) {
-            firstHeld = Clock::now();
-        }
-        AppendMessage(held, answer.data(), answer.size());
-        if (heldCount >= kHeldCount || Clock::now() - firstHeld >= kHeldTime) {
-            flush();
-        }
-    }
-}
-
-// In the worker: keeps only the standard streams and its socket (as kWorkerSocket). Without
-// this, a worker would hold the sockets of other readers of the same program open, and the
-// workers of those readers would never see them close.
-void CloseAllBut(int socket) {
-    if (socket != kWorkerSocket && ::dup2(socket, kWorkerSocket) < 0) {
-        ::_exit(1);
-    }
-    if (::close_range(kWorkerSocket + 1, ~0u, 0) != 0) {
-        const long most = ::sysconf(_SC_OPEN_MAX);
-        for (long fd = kWorkerSocket + 1; fd < (most > 0 ? most : 1024); ++fd) {
-            ::close(static_cast<int>(fd));
-        }
-    }
-}
-
-void Reap(pid_t worker) {
-    while (::waitpid(worker, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-SampleFileResult Failure(const std::string& path, const char* reason) {
+SampleFileResult Failure(const std::string& path, std::string_view reason) {
     SampleFileResult result;
-    result.error = path + ": " + reason;
+    result.error = path + ": " + std::string(reason);
     return result;
+}
+
+std::string CpuText(int seconds) {
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+std::string WallText(std::chrono::milliseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return seconds >= 1 ? std::to_string(seconds) + " s" : std::to_string(limit.count()) + " ms";
 }
 
 } // namespace
 
-HeaderReader::HeaderReader(std::chrono::milliseconds limit) : m_limit(limit) {}
+std::string FindWorkerProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / kWorkerName, (folder / TQ_WORKER_FROM_BIN).lexically_normal()}) {
+        if (IsExecutable(candidate.string())) {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+HeaderReader::HeaderReader(WorkerOptions options) : m_options(std::move(options)) {
+    if (m_options.program.empty()) {
+        m_options.program = FindWorkerProgram();
+    }
+}
 
 HeaderReader::~HeaderReader() {
-    Stop(false);
+    Stop(false, 2s);
+    ReapLeftovers(false);
 }
 
 bool HeaderReader::Start() {
+    ReapLeftovers(false);
+    if (m_options.program.empty()) {
+        return false;
+    }
     int ends[2];
     // Close-on-exec: a program that the parent starts later must not hold the worker's socket.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return false;
     }
-    // libsndfile is loaded here, before the fork: the worker must not run the dynamic loader,
-    // whose lock another thread of the parent may hold at the moment of the fork.
-    LoadSndfile();
-    const pid_t worker = ::fork();
-    if (worker == 0) {
-        CloseAllBut(ends[1]);
-        Serve(kWorkerSocket);
-    }
-    ::close(ends[1]);
-    if (worker < 0) {
-        ::close(ends[0]);
+    const int mine = AtLeast(ends[0], kWorkerSocket);
+    // Above the worker's own number, so that the move onto it is a real one (which clears
+    // close-on-exec on the copy).
+    const int theirs = AtLeast(ends[1], kWorkerSocket + 1);
+    if (mine < 0 || theirs < 0) {
+        if (mine >= 0) {
+            ::close(mine);
+        }
+        if (theirs >= 0) {
+            ::close(theirs);
+        }
         return false;
     }
-    m_socket = ends[0];
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, theirs, kWorkerSocket);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocket + 1);
+    // Every signal at its default and none blocked, whatever the caller ignores or blocks: the
+    // CPU limit's SIGXCPU must end the worker.
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const std::string parent = std::to_string(::getpid());
+    const std::string cpu = std::to_string(m_options.cpuSeconds);
+    std::array<char*, 4> argv{const_cast<char*>(m_options.program.c_str()),
+                              const_cast<char*>(parent.c_str()), const_cast<char*>(cpu.c_str()),
+                              nullptr};
+    pid_t worker = -1;
+    const int spawned = ::posix_spawn(&worker, m_options.program.c_str(), &actions, &attributes,
+                                      argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(theirs);
+    if (spawned != 0) {
+        ::close(mine);
+        return false;
+    }
+    m_socket = mine;
     m_worker = worker;
+    m_inbox = std::make_unique<AsyncInbox>(m_socket);
     return true;
 }
 
-// An idle worker leaves as soon as its socket closes; one that does not within the limit (or
-// one stuck in a read, with kill) is killed. Either way it is waited for: no zombie stays.
-//
-// The parent's end is shut for writing first and kept open until the worker's end closes, which
-// happens as the worker leaves: waiting for that end of the stream wakes the parent the moment
-// the worker is gone, where polling for its exit would cost a pause at every try.
-void HeaderReader::Stop(bool kill) {
-    if (m_worker <= 0) {
-        if (m_socket >= 0) {
-            ::close(m_socket);
-            m_socket = -1;
-        }
-        return;
-    }
-    bool gone = false;
-    if (!kill && m_socket >= 0 && ::shutdown(m_socket, SHUT_WR) == 0) {
-        const Clock::time_point deadline = Clock::now() + m_limit;
-        std::array<std::byte, 4096> unread;
-        while (!gone) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                break;
-            }
-            pollfd wait{m_socket, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, static_cast<int>(left));
-            if (ready < 0 && errno != EINTR) {
-                break;
-            }
-            if (ready > 0) {
-                // Answers nobody asked for any more are read away until the end of the stream.
-                const ssize_t n = ::recv(m_socket, unread.data(), unread.size(), 0);
-                gone = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
-            }
-        }
-    }
+void HeaderReader::ReapLeftovers(bool wait) {
+    std::erase_if(m_leftovers, [wait](pid_t pid) {
+        const pid_t done = ::waitpid(pid, nullptr, wait ? 0 : WNOHANG);
+        return done == pid || (done < 0 && errno == ECHILD);
+    });
+}
+
+// An idle worker leaves as soon as its socket closes. A killed one is reaped when it goes
+// within the grace time; one that does not (stuck in a read of a hung disk, where even SIGKILL
+// waits for the read) is reaped later, so that the caller never hangs on it.
+std::optional<int> HeaderReader::Stop(bool kill, std::chrono::milliseconds grace) {
+    m_inbox.reset();
     if (m_socket >= 0) {
         ::close(m_socket);
         m_socket = -1;
     }
-    if (!gone) {
-        ::kill(m_worker, SIGKILL);
+    if (m_worker <= 0) {
+        return std::nullopt;
     }
-    Reap(m_worker);
+    const pid_t worker = m_worker;
     m_worker = -1;
+    if (kill) {
+        ::kill(worker, SIGKILL);
+    }
+    const Clock::time_point deadline = Clock::now() + grace;
+    bool killed = kill;
+    while (true) {
+        int status = 0;
+        const pid_t done = ::waitpid(worker, &status, WNOHANG);
+        if (done == worker) {
+            return status;
+        }
+        if (done < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        if (Clock::now() >= deadline) {
+            if (killed) {
+                m_leftovers.push_back(worker);
+                return std::nullopt;
+            }
+            ::kill(worker, SIGKILL);
+            killed = true;
+            continue;
+        }
+        std::this_thread::sleep_for(200us);
+    }
+}
+
+// The result for a path whose worker ended (status) or was given up on (late).
+SampleFileResult HeaderReader::Ended(const std::string& path, std::optional<int> status,
+                                     bool late) {
+    if (late) {
+        return Failure(path, "its header could not be read in time (no answer within " +
+                                 WallText(m_options.wallLimit) +
+                                 "; the disk may be slow or not answering)");
+    }
+    if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU) {
+        return Failure(path, "reading its header did not end within " +
+                                 CpuText(m_options.cpuSeconds) +
+                                 " of processor time; the file is likely broken");
+    }
+    return Failure(path, "reading its header stopped the reader; the file is likely broken");
 }
 
 SampleFileResult HeaderReader::Read(const std::string& path) {
@@ -311,6 +245,7 @@ SampleFileResult HeaderReader::Read(const std::string& path) {
 }
 
 void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done) {
+    Cancel();
     std::size_t answered = 0;      // paths[answered] is the one whose answer comes next
     std::size_t sent = 0;          // the paths before this one have gone to the worker
     std::deque<std::size_t> ahead; // the size of each request sent and not answered yet
@@ -321,7 +256,6 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
     // After a worker got stuck or died with several requests out, it is not known which path did
     // it (the answers before it may have been held back): those paths go again one at a time.
     std::size_t carefulUntil = 0;
-    std::optional<Inbox> inbox;
     std::vector<std::byte> batch;
     std::vector<std::byte> answer;
 
@@ -336,26 +270,32 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         retried = false;
     };
     const auto mayGoAhead = [&](const std::string& path) {
-        return path.size() <= kMaxMessage &&
+        return path.size() < kMaxMessage &&
                (sent == answered || (answered >= carefulUntil && ahead.size() < kAheadCount &&
                                      aheadBytes + path.size() <= kAheadBytes));
     };
 
     while (answered < paths.size()) {
         const std::string& path = paths[answered];
-        if (path.size() > kMaxMessage) {
+        if (path.size() >= kMaxMessage) {
             give(Failure(path, "its name is too long")); // never sent: nothing was sent after it
             continue;
         }
-        if (m_worker < 0) {
-            if (!Start()) {
-                give(Failure(path, "its header could not be read: no reader process could be "
-                                   "started"));
+        if (m_readHere) {
+            give(ReadSampleFile(path));
+            continue;
+        }
+        if (m_worker < 0 && !Start()) {
+            if (m_options.readHereWhenNoWorker) {
+                m_readHere = true;
+                m_options.readHereWhenNoWorker(
+                    "no reader process could be started; the headers are read in this process, "
+                    "with no time limit");
                 continue;
             }
-        }
-        if (!inbox) {
-            inbox.emplace(m_socket); // every answer of an earlier call was taken: nothing is lost
+            give(Failure(path, "its header could not be read: no reader process could be "
+                               "started"));
+            continue;
         }
         // Topped up in batches, once half of what went ahead is answered: one write and one
         // wake-up of the worker for many requests.
@@ -363,7 +303,7 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         if (sent == answered || ahead.size() <= kAheadCount / 2) {
             batch.clear();
             while (sent < paths.size() && mayGoAhead(paths[sent])) {
-                AppendMessage(batch, paths[sent].data(), paths[sent].size());
+                AppendMessage(batch, RequestKind::ReadHeader, paths[sent]);
                 ahead.push_back(paths[sent].size());
                 aheadBytes += paths[sent].size();
                 ++sent;
@@ -372,9 +312,14 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         }
         Received got = Received::Closed;
         if (sending) {
-            got = inbox->Next(answer, Clock::now() + m_limit);
+            got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
             if (got == Received::Whole) {
-                if (std::optional<SampleFileResult> decoded = DecodeResult(answer)) {
+                const std::optional<Message> message = Split(answer);
+                std::optional<SampleFileResult> decoded;
+                if (message && message->kind == RequestKind::ReadHeader) {
+                    decoded = DecodeResult(message->payload);
+                }
+                if (decoded) {
                     give(std::move(*decoded));
                     continue;
                 }
@@ -383,21 +328,89 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         }
         // The worker is stuck or gone: everything not answered goes to a new one.
         const std::size_t lastSent = sent;
-        Stop(true);
-        inbox.reset();
+        const bool late = got == Received::Late;
+        const std::optional<int> status = Stop(true, late ? 100ms : 2s);
         sent = answered;
         ahead.clear();
         aheadBytes = 0;
+        const bool cpu = status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU;
         if (lastSent > answered + 1) {
             carefulUntil = lastSent;
-        } else if (got == Received::Late) {
-            give(Failure(path, "its header could not be read in time; the file is likely broken"));
-        } else if (retried) {
-            give(Failure(path, "reading its header stopped the reader; the file is likely broken"));
+        } else if (late || cpu || retried) {
+            give(Ended(path, status, late));
         } else {
             retried = true;
         }
     }
+}
+
+int HeaderReader::Begin(const std::string& path) {
+    Cancel();
+    m_pending = path;
+    if (path.size() >= kMaxMessage) {
+        m_early = Failure(path, "its name is too long");
+        return -1;
+    }
+    // A worker that has gone since the last read (killed from outside) is replaced first.
+    if (m_worker > 0 && ::waitpid(m_worker, nullptr, WNOHANG) == m_worker) {
+        m_worker = -1;
+        Stop(true, 0ms);
+    }
+    if (m_worker < 0 && !Start()) {
+        m_early = Failure(path, "its header could not be read: no reader process could be started");
+        return -1;
+    }
+    std::vector<std::byte> request;
+    AppendMessage(request, RequestKind::ReadHeader, path);
+    if (!SendAll(m_socket, request)) {
+        m_early = Ended(path, Stop(true, 2s), false);
+        return -1;
+    }
+    return m_socket;
+}
+
+std::optional<SampleFileResult> HeaderReader::Poll() {
+    if (!m_pending) {
+        return std::nullopt;
+    }
+    const std::string path = *m_pending;
+    if (m_early) {
+        SampleFileResult early = std::move(*m_early);
+        m_early.reset();
+        m_pending.reset();
+        return early;
+    }
+    std::vector<std::byte> answer;
+    const Received got = m_inbox ? m_inbox->TakeNow(answer) : Received::Closed;
+    if (got == Received::Later) {
+        return std::nullopt;
+    }
+    m_pending.reset();
+    if (got == Received::Whole) {
+        const std::optional<Message> message = Split(answer);
+        if (message && message->kind == RequestKind::ReadHeader) {
+            if (std::optional<SampleFileResult> decoded = DecodeResult(message->payload)) {
+                return decoded;
+            }
+        }
+    }
+    return Ended(path, Stop(true, 2s), false);
+}
+
+SampleFileResult HeaderReader::GiveUp() {
+    const std::string path = m_pending.value_or(std::string{});
+    m_pending.reset();
+    m_early.reset();
+    Stop(true, 0ms);
+    return Ended(path, std::nullopt, true);
+}
+
+void HeaderReader::Cancel() {
+    if (m_pending && !m_early) {
+        Stop(true, 0ms); // busy with the request: only a new worker can take the next one
+    }
+    m_pending.reset();
+    m_early.reset();
 }
 
 } // namespace tq::audio

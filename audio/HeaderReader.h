@@ -1,10 +1,13 @@
-// Reads sound-file headers in a child process with a time limit. Some broken headers make
-// libsndfile loop forever without reading anything (libsndfile 1.2.0 on a WAV file whose format
-// chunk is followed by a chunk whose sizes run past the file); read in our own process, such a
-// file would freeze the window or stop a run over a whole folder. Here the read runs in a worker
-// process: when no answer comes in time, the worker is killed and the file is refused as likely
-// broken, and the next request gets a fresh worker. A worker that crashes on a file is replaced
-// the same way.
+// Reads sound-file headers in a worker process (tq-worker). Some broken headers make libsndfile
+// loop forever without reading anything (libsndfile 1.2.0 on a WAV file whose format chunk is
+// followed by a chunk whose sizes run past the file); read in our own process, such a file would
+// freeze the window or stop a run over a whole folder. The worker is a program of its own,
+// started with posix_spawn: it shares no lock, thread or descriptor with its caller, holds
+// nothing but its socket (/dev/null stands in for its standard streams), dies with its caller,
+// and has a processor-time limit per request. A worker that uses up that time is ended by the
+// system and the file is refused as likely broken; one that gives no answer within the much
+// longer wall-clock bound (a slow or hung disk) is killed and the file refused as not read in
+// time. The next request gets a fresh worker. A worker that crashes on a file is replaced too.
 //
 //   tq::audio::HeaderReader reader;          // the worker starts with the first read
 //   const SampleFileResult read = reader.Read("loop.wav");
@@ -12,7 +15,9 @@
 // One reader serves any number of files with one worker, which lives until the reader goes.
 // ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
 // on the results before them; a run over a folder then costs about what reading it in the
-// caller's own process would. POSIX only; not for use from two threads at once.
+// caller's own process would. Begin/Poll do one read from an event loop without blocking.
+// POSIX only; not for use from two threads at once; start it from the thread that lives longest
+// (the parent-death signal follows the thread that started the worker).
 #pragma once
 
 #include "audio/SampleFacts.h"
@@ -20,19 +25,37 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
 namespace tq::audio {
 
+struct WorkerOptions {
+    // The worker program; empty: FindWorkerProgram().
+    std::string program;
+    // Processor time one request may use. A header takes a millisecond or so; a file that keeps
+    // libsndfile busy this long is stuck. Whole seconds: the system's CPU limit counts in them.
+    int cpuSeconds = 2;
+    // How long an answer is waited for by the clock: generous, so that a disk spinning up or a
+    // slow network share is waited for.
+    std::chrono::milliseconds wallLimit{30000};
+    // When set and no worker can be started, files are read in this process instead (with no
+    // limit), and this is called once with a note saying so.
+    std::function<void(const std::string& note)> readHereWhenNoWorker;
+};
+
+// The installed worker beside the running program (the build folder) or in its libexec folder;
+// empty when there is none.
+std::string FindWorkerProgram();
+
 class HeaderReader {
 public:
-    // A header is read in a millisecond or so; a worker that takes this long is stuck.
-    static constexpr std::chrono::milliseconds kDefaultLimit{2000};
-
-    explicit HeaderReader(std::chrono::milliseconds limit = kDefaultLimit);
+    explicit HeaderReader(WorkerOptions options = {});
     ~HeaderReader(); // the worker is told to go and waited for
     HeaderReader(const HeaderReader&) = delete;
     HeaderReader& operator=(const HeaderReader&) = delete;
@@ -41,23 +64,43 @@ public:
     // died, or could not be started.
     SampleFileResult Read(const std::string& path);
 
-    // Read for each path, in order: `done` gets each path's index and result as it comes. Each
-    // header has at least the whole limit, counted from when the answer before it was taken; a
-    // stuck one among several sent ahead is found by asking again one at a time, so it may cost
-    // twice the limit.
+    // Read for each path, in order: `done` gets each path's index and result as it comes. A
+    // stuck one among several sent ahead is found by asking again one at a time.
     using Done = std::function<void(std::size_t index, SampleFileResult result)>;
     void ReadEach(std::span<const std::string> paths, const Done& done);
 
+    // One read from an event loop. Begin sends the request and gives the descriptor to watch
+    // for reading; when it is readable, Poll gives the result once it is whole. Begin gives -1
+    // when the request could not go out: Poll then gives the failure at once. GiveUp ends a read
+    // whose wall-clock bound has passed, Cancel one that is no longer wanted; both kill the
+    // worker, which is then busy with it, and never wait for it to go.
+    int Begin(const std::string& path);
+    std::optional<SampleFileResult> Poll();
+    SampleFileResult GiveUp();
+    void Cancel();
+    bool Busy() const { return m_pending.has_value(); }
+
+    const WorkerOptions& Options() const { return m_options; }
     // The worker's process id; -1 when none runs.
     pid_t Worker() const { return m_worker; }
 
 private:
     bool Start();
-    void Stop(bool kill);
+    // Closes the socket and ends the worker (killed at once when `kill`, else given `grace` to
+    // leave by itself). Its wait status, or none when it had to be left to be reaped later.
+    std::optional<int> Stop(bool kill, std::chrono::milliseconds grace);
+    void ReapLeftovers(bool wait);
+    SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
 
-    std::chrono::milliseconds m_limit;
+    WorkerOptions m_options;
     int m_socket = -1;
     pid_t m_worker = -1;
+    bool m_readHere = false;                 // no worker could be started: read in this process
+    std::vector<pid_t> m_leftovers;          // killed, not reaped yet
+    std::optional<std::string> m_pending;    // Begin's path, until Poll, GiveUp or Cancel
+    std::optional<SampleFileResult> m_early; // Begin's failure, for Poll
+    struct AsyncInbox;
+    std::unique_ptr<AsyncInbox> m_inbox;
 };
 
 } // namespace tq::audio

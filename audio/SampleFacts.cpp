@@ -191,7 +191,8 @@ SampleFileResult ReadSampleFile(const std::string& path) {
     }
     // Refused through the buffer, or not opened at all: libsndfile's own opening gives its
     // reason, and may still take the file by its name's extension.
-    OpenedSndfile opened = OpenSndfile(path);
+    // libsndfile takes the name "-" for standard input; here it is the file of that name.
+    OpenedSndfile opened = OpenSndfile(path == "-" ? std::string("./-") : path);
     return Facts(opened, path);
 }
 

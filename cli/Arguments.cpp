@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace tq::cli {
 
@@ -28,15 +31,54 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// The window's field refuses a zero written with a sign ("-0"); an argument is no field, and
+// there -0 is plainly the number 0.
+template <typename Number, typename Read>
+std::optional<Number> ReadSignedZeroToo(std::string_view text, Read read) {
+    if (const std::optional<Number> value = read(text)) {
+        return value;
+    }
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || text[first] != '-') {
+        return std::nullopt;
+    }
+    const std::optional<Number> unsigned_ = read(text.substr(first + 1));
+    if (unsigned_ && *unsigned_ == Number{0}) {
+        return Number{0};
+    }
+    return std::nullopt;
+}
+
+std::optional<float> ArgumentNumber(std::string_view text) {
+    return ReadSignedZeroToo<float>(text, [](std::string_view t) { return FloatFromFieldText(t); });
+}
+
+std::optional<std::int32_t> ArgumentWholeNumber(std::string_view text) {
+    return ReadSignedZeroToo<std::int32_t>(text,
+                                           [](std::string_view t) { return IntFromFieldText(t); });
+}
+
+const std::string& FiniteRange() {
+    static const std::string range = "allowed: a number from " +
+                                     FloatToFieldText(-std::numeric_limits<float>::max()) + " to " +
+                                     FloatToFieldText(std::numeric_limits<float>::max());
+    return range;
+}
+
 } // namespace
 
 CLI::Validator NumberText() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (FloatFromFieldText(text)) {
-                return {};
+            const std::optional<float> value = ArgumentNumber(text);
+            if (!value) {
+                return Quoted(text) + " is not a number; " + std::string{kNumberHelp};
             }
-            return Quoted(text) + " is not a number; " + std::string{kNumberHelp};
+            // Beyond the calculator's numbers: the window would hold an infinity.
+            if (!std::isfinite(*value)) {
+                return Quoted(text) + " is out of range; " + FiniteRange();
+            }
+            return {};
         },
         "");
 }
@@ -44,7 +86,7 @@ CLI::Validator NumberText() {
 CLI::Validator WholeNumberText() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (IntFromFieldText(text)) {
+            if (ArgumentWholeNumber(text)) {
                 return {};
             }
             return Quoted(text) + " is not a whole number; " + std::string{kWholeNumberHelp};
@@ -56,7 +98,7 @@ CLI::Validator NumberInRange(float min, float max) {
     const std::string range = FloatToFieldText(min) + " to " + FloatToFieldText(max);
     return CLI::Validator(
         [min, max, range](std::string& text) -> std::string {
-            const std::optional<float> value = FloatFromFieldText(text);
+            const std::optional<float> value = ArgumentNumber(text);
             if (!value) {
                 return Quoted(text) + " is not a number; allowed: a number from " + range;
             }
@@ -133,11 +175,11 @@ std::string ListText(std::span<const std::string_view> items) {
 }
 
 float NumberFrom(const std::string& text) {
-    return FloatFromFieldText(text).value_or(0.0f);
+    return ArgumentNumber(text).value_or(0.0f);
 }
 
 std::int32_t WholeNumberFrom(const std::string& text) {
-    return IntFromFieldText(text).value_or(0);
+    return ArgumentWholeNumber(text).value_or(0);
 }
 
 std::int32_t IndexOf(std::span<const std::string_view> items, std::string_view item) {

@@ -13,7 +13,8 @@
 
 namespace tq::cli {
 
-// A number as a field reads it: "120", "0.5", "1e3", "-7"; not "1,5", "inf" or an empty text.
+// A number as a field reads it: "120", "0.5", "1e3", "-7", and "-0" as 0; not "1,5", "inf" or an
+// empty text. A number beyond the float range ("1e309") is out of range.
 CLI::Validator NumberText();
 
 // A whole number as an integer field reads it: "7", "-12".

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -25,6 +26,14 @@ float NotCalculated() {
 Entry ResultEntry(std::string key, std::string label, float value, std::string unit) {
     if (std::bit_cast<std::uint32_t>(value) == kNotCalculatedBits) {
         return NoResultEntry(std::move(key), std::move(label), std::move(unit));
+    }
+    // The window would show "1.#INF" or "-1.#IND"; on the command line that is no result.
+    if (!std::isfinite(value)) {
+        Entry entry = NoResultEntry(std::move(key), std::move(label), std::move(unit));
+        entry.reason = std::isnan(value) ? "the calculation has no value for these inputs"
+                                         : "the result is beyond the range of the calculator's "
+                                           "numbers";
+        return entry;
     }
     return NumberEntry(std::move(key), std::move(label), value, std::move(unit));
 }
@@ -53,12 +62,12 @@ int WriteCalculation(const Output& output, std::string_view command, const Entri
     } else {
         WriteEntriesText(output.out, results);
     }
-    const bool missing = std::any_of(results.begin(), results.end(), [](const Entry& entry) {
+    const auto missing = std::find_if(results.begin(), results.end(), [](const Entry& entry) {
         return entry.kind == Entry::Kind::NoResult;
     });
-    if (missing) {
-        output.err << "tq-calc: " << command << ": no result for these inputs (" << noResultReason
-                   << ")\n";
+    if (missing != results.end()) {
+        output.err << "tq-calc: " << command << ": no result for these inputs ("
+                   << (missing->reason.empty() ? noResultReason : missing->reason) << ")\n";
         return kExitFailed;
     }
     return kExitOk;

@@ -29,6 +29,7 @@ struct Entry {
     // its own in JSON, or a JSON alias for scripts written against an older key.
     enum class Show { Both, TextOnly, JsonOnly };
     Show show = Show::Both;
+    std::string reason;     // NoResult: why, when it is not what the calculator's inputs say
 };
 
 // The entry, written only in the text output or only in JSON.

@@ -2,6 +2,7 @@
 
 #include "audio/HeaderReader.h"
 #include "audio/SampleFill.h"
+#include "audio/ShownText.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/Report.h"
@@ -95,10 +96,49 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
         entries.push_back(
             ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(values, 1.0f), "bpm"));
     }
+    for (const Entry& entry : entries) {
+        if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
+            refusal = path + ": no " + entry.label + " (" + entry.reason + ")";
+            break;
+        }
+    }
     return entries;
 }
 
+// The exact bytes of a name, in hex: JSON strings hold only UTF-8.
+std::string HexBytes(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += kHex[static_cast<unsigned char>(c) >> 4];
+        hex += kHex[static_cast<unsigned char>(c) & 0xFU];
+    }
+    return hex;
+}
+
+// Arguments CLI11 left over: names starting with "-" that are no option of the subcommand.
+int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
+    for (const std::string& arg : left) {
+        output.err << "tq-calc: file: '" << audio::EscapeControls(arg)
+                   << "' is not an option; a file whose name starts with '-' goes after '--' "
+                      "(tq-calc file -- "
+                   << audio::EscapeControls(arg) << ")\n";
+    }
+    return kExitUsage;
+}
+
 int RunFiles(const Output& output, const FileArgs& args) {
+    for (const std::string& path : args.files) {
+        if (path == "-") {
+            output.err << "tq-calc: file: '-' would be standard input, which is not read; a file "
+                          "named '-' is ./-\n";
+            return kExitUsage;
+        }
+    }
+    if (args.files.empty()) {
+        output.err << "tq-calc: file: FILE is required\nRun 'tq-calc file --help' for more.\n";
+        return kExitUsage;
+    }
     int code = kExitOk;
     std::unique_ptr<JsonWriter> json;
     if (output.json) {
@@ -108,7 +148,11 @@ int RunFiles(const Output& output, const FileArgs& args) {
     bool first = true;
     // One worker process reads every header of the run, a few files ahead of the output; a
     // header that never finishes costs that file, not the run.
-    audio::HeaderReader reader;
+    audio::WorkerOptions options;
+    options.readHereWhenNoWorker = [&output](const std::string& note) {
+        output.err << "tq-calc: note: " << note << "\n";
+    };
+    audio::HeaderReader reader(std::move(options));
     reader.ReadEach(args.files, [&](std::size_t index, const audio::SampleFileResult& read) {
         const std::string& path = args.files[index];
         std::string problem = read ? std::string{} : read.error;
@@ -117,13 +161,17 @@ int RunFiles(const Output& output, const FileArgs& args) {
             entries = FileEntries(*read.facts, path, args, problem);
         }
         if (!problem.empty()) {
-            output.err << "tq-calc: " << problem << "\n";
+            output.err << "tq-calc: " << audio::EscapeControls(problem) << "\n";
             code = kExitFailed;
         }
         if (json) {
             json->BeginObject();
             json->Key("file");
             json->String(path);
+            if (!audio::IsValidUtf8(path)) {
+                json->Key("file_bytes");
+                json->String(HexBytes(path));
+            }
             WriteEntriesJson(*json, entries);
             if (!problem.empty()) {
                 json->Key("error");
@@ -131,7 +179,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
             }
             json->EndObject();
         } else if (read) {
-            output.out << (first ? "" : "\n") << path << "\n";
+            output.out << (first ? "" : "\n") << audio::EscapeControls(path) << "\n";
             WriteEntriesText(output.out, entries, "  ");
             first = false;
         }
@@ -149,9 +197,12 @@ void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
     CLI::App* command = app.add_subcommand(
         "file", "Format, length and tempo of sound files, read from their headers");
     AddJsonFlag(*command, json);
-    command
-        ->add_option("FILE", args->files, "Sound files: WAV, AIFF, FLAC, Ogg Vorbis, CAF, W64...")
-        ->required();
+    // Names that start with "-" go after "--"; other leftovers are refused by the action, so
+    // that the message names them instead of missing FILE.
+    command->allow_extras();
+    command->add_option("FILE", args->files,
+                        "Sound files: WAV, AIFF, FLAC, Ogg Vorbis, CAF, W64... (standard input "
+                        "is not read: '-' is refused; a file named '-' is ./-)");
     command
         ->add_option("--bars", args->bars,
                      "Number of bars each sample spans; auto takes the power of two from 1 to 64 "
@@ -159,7 +210,14 @@ void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
         ->type_name("N|auto")
         ->check(BarsOrAuto())
         ->capture_default_str();
-    commands.push_back({command, [args](const Output& output) { return RunFiles(output, *args); }});
+    commands.push_back({command, [args, command](const Output& output) {
+                            std::vector<std::string> left = command->remaining();
+                            std::erase(left, "--"); // CLI11 keeps the separator itself
+                            if (!left.empty()) {
+                                return RefuseLeftOver(output, left);
+                            }
+                            return RunFiles(output, *args);
+                        }});
 }
 
 } // namespace tq::cli

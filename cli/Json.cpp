@@ -1,49 +1,14 @@
 #include "cli/Json.h"
 
+#include "audio/ShownText.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 
 namespace tq::cli {
 
-namespace {
-
-// Length of the valid UTF-8 sequence at the start of text, or 0 when it is not one.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto continuation = [&](std::size_t i) {
-        return i < text.size() && (byte(i) & 0xC0U) == 0x80U;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80U) {
-        return 1;
-    }
-    if (lead >= 0xC2U && lead <= 0xDFU) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0U && lead <= 0xEFU) {
-        if (!continuation(1) || !continuation(2)) {
-            return 0;
-        }
-        // No overlong forms and no surrogates.
-        if ((lead == 0xE0U && byte(1) < 0xA0U) || (lead == 0xEDU && byte(1) > 0x9FU)) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead >= 0xF0U && lead <= 0xF4U) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) {
-            return 0;
-        }
-        if ((lead == 0xF0U && byte(1) < 0x90U) || (lead == 0xF4U && byte(1) > 0x8FU)) {
-            return 0;
-        }
-        return 4;
-    }
-    return 0;
-}
-
-} // namespace
+using audio::Utf8SequenceLength;
 
 void WriteJsonString(std::ostream& out, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";

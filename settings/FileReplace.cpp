@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +180,79 @@ bool ReplaceFile(const fs::path& file, std::string_view content, ReplaceSteps& s
 bool ReplaceFile(const fs::path& file, std::string_view content) {
     ReplaceSteps system;
     return ReplaceFile(file, content, system);
+}
+
+bool RewriteFile(const fs::path& file, std::string_view content) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    Descriptor descriptor(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written =
+            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    bool ok = ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    return descriptor.Close() && ok;
+}
+
+bool CreateFolders(const fs::path& folder) {
+    fs::path path;
+    for (const fs::path& part : folder) {
+        path /= part;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string LockFileName(const fs::path& file) {
+    return file.filename().string() + ".lock";
+}
+
+FileLock::FileLock(const fs::path& file) {
+    const fs::path lockFile = file.parent_path() / LockFileName(file);
+    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (m_fd < 0) {
+        return;
+    }
+    // Another writer holds it for a millisecond or so; one that holds it for seconds is stuck.
+    constexpr int kTries = 3000;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_held = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return;
+        }
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0) {
+        ::close(m_fd); // lets go of the lock
+    }
 }
 
 } // namespace tq

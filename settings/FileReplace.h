@@ -63,4 +63,34 @@ public:
 bool ReplaceFile(const std::filesystem::path& file, std::string_view content, ReplaceSteps& steps);
 bool ReplaceFile(const std::filesystem::path& file, std::string_view content);
 
+// Rewrites an existing regular file in place, for a folder where no new file can be made: the
+// new content, complete in memory, is written over the old from the start, the rest cut off,
+// and the file flushed. Not atomic (a crash part-way leaves a mix), so only for that case.
+bool RewriteFile(const std::filesystem::path& file, std::string_view content);
+
+// Creates the missing folders of path, each readable by its owner only (0700), as the XDG rule
+// asks of the configuration folder; the folders that exist are left as they are.
+bool CreateFolders(const std::filesystem::path& folder);
+
+// An advisory lock (flock) held for one read-change-write of a settings file, so that two
+// programs writing at once both keep their change. It is taken on a lock file beside the file
+// ("<name>.lock"), which outlives every replacement of the file; where none can be made (a
+// read-only folder, where the file is rewritten in place) on the file itself. Waits up to a few
+// seconds for a holder, then goes on without the lock rather than not at all.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& file);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// The name of a file's lock file in the same folder.
+std::string LockFileName(const std::filesystem::path& file);
+
 } // namespace tq

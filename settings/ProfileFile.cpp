@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace tq {
@@ -129,15 +131,16 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     if (resolved.empty()) {
         return false;
     }
-    std::error_code error;
-    fs::create_directories(resolved.parent_path(), error);
-    if (error) {
+    if (!CreateFolders(resolved.parent_path())) {
         return false;
     }
     const std::optional<fs::path> file = WriteTarget(resolved);
     if (!file) {
         return false;
     }
+    // Read, changed and written under the lock: another program's change that came in between
+    // is in what is read here, and stays.
+    const FileLock lock(*file);
     // A file that exists but cannot be read (too large, not a regular file, not permitted) is
     // not overwritten: its other lines would be lost.
     const FileText old = ReadWholeFile(*file);
@@ -150,6 +153,14 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         return false;
     }
     Cache().Forget();
+    // A folder where no new file can be made, with a file the user may write: the file is
+    // rewritten in place instead of replaced.
+    const fs::path folder = file->parent_path().empty() ? fs::path(".") : file->parent_path();
+    if (old.status == ReadStatus::Read &&
+        ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 &&
+        ::faccessat(AT_FDCWD, file->c_str(), W_OK, AT_EACCESS) == 0) {
+        return RewriteFile(*file, text);
+    }
     return ReplaceFile(*file, text);
 }
 

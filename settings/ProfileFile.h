@@ -22,12 +22,14 @@ std::filesystem::path ResolveProfilePath(std::string_view fileName);
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName);
 
-// Sets key in section of the file to value, creating the folder, the file, the section and the
-// key as needed and keeping every other line as it was. The file is replaced atomically: on
-// failure (or a name or value that would break the file's lines) it is left as it was and the
-// result is false. A file that cannot be read, that the user may not write, or that is not a
-// regular file is never replaced. A symbolic link is kept and its target written, created when
-// missing if its folder exists.
+// Sets key in section of the file to value, creating the folder (0700), the file, the section and
+// the key as needed and keeping every other line as it was. The read and the write happen under
+// an advisory lock, so two programs writing at once both keep their change. The file is replaced
+// atomically: on failure (or a name or value that would break the file's lines) it is left as it
+// was and the result is false. In a folder where no new file can be made, a file the user may
+// write is rewritten in place. A file that cannot be read, that the user may not write, or that is
+// not a regular file is never replaced. A symbolic link is kept and its target written, created
+// when missing if its folder exists.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
 

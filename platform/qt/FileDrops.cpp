@@ -2,9 +2,9 @@
 
 #include "platform/qt/TemplateDialog.h"
 
+#include <QByteArray>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -25,7 +25,14 @@ std::vector<std::string> FileDrops::LocalFiles(const QMimeData* data) {
         if (!url.isLocalFile()) {
             return {};
         }
-        files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        // The address carries the name's bytes percent-encoded; decoded through text, a name
+        // that is not valid UTF-8 would lose them (each bad byte becomes U+FFFD).
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (path.isEmpty()) {
+            return {};
+        }
+        files.push_back(path.toStdString());
     }
     return files;
 }

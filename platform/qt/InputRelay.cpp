@@ -130,6 +130,11 @@ void InputRelay::Remember(QWidget* receiver, const QEvent* event) {
     }
 }
 
+bool InputRelay::IsRepeatOfLastRelease(const QKeyEvent& press) const {
+    return m_lastRelease.valid && m_lastRelease.key == press.key() && press.key() != 0 &&
+           m_lastRelease.timestamp == press.timestamp();
+}
+
 bool InputRelay::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) {
         return false;
@@ -165,6 +170,12 @@ bool InputRelay::eventFilter(QObject* watched, QEvent* event) {
         message.key = KeyOf(key->key());
         message.modifiers = ModifiersOf(key->modifiers());
         message.autoRepeat = key->isAutoRepeat();
+        if (event->type() == QEvent::KeyPress) {
+            message.autoRepeat = message.autoRepeat || IsRepeatOfLastRelease(*key);
+            m_lastRelease.valid = false;
+        } else {
+            m_lastRelease = {key->key(), key->timestamp(), true};
+        }
     } else if (kind != MessageKind::MouseLeave) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         global = mouse->globalPosition().toPoint();

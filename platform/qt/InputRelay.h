@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tq::qt {
@@ -34,7 +35,17 @@ private:
     bool IsPropagation(QWidget* receiver, const QEvent* event) const;
     void Remember(QWidget* receiver, const QEvent* event);
 
+    // X11 repeats a held key as a release and a press with the same timestamp. Qt marks the press
+    // as a repeat only when it finds it queued behind the release, which a busy machine may not
+    // have delivered yet; the timestamps decide instead.
+    bool IsRepeatOfLastRelease(const QKeyEvent& press) const;
+
     TemplateDialog& m_dialog;
+    struct Release {
+        int key = 0;
+        quint64 timestamp = 0;
+        bool valid = false;
+    } m_lastRelease;
     struct Delivery {
         const QEvent* event = nullptr;
         QEvent::Type type = QEvent::None;

@@ -7,14 +7,20 @@ Expected figures are worked out here from the calculators' formulas (each row qu
 Python formula); f32() rounds a double to the 32-bit float the calculator stores, and the
 display texts are that float written with six significant digits.
 """
+import atexit
 import base64
+import ctypes
 import json
 import math
 import os
+import select
+import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import wave
 
@@ -26,13 +32,14 @@ def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
-def run(*args, env=None, stdout=subprocess.PIPE):
+def run(*args, env=None, stdout=subprocess.PIPE, stdin=None, program=None, preexec_fn=None,
+        stderr=subprocess.PIPE):
     base = dict(os.environ)
     base["LC_ALL"] = "C.UTF-8"
     if env:
         base.update(env)
-    return subprocess.run([TQ_CALC, *args], stdout=stdout, stderr=subprocess.PIPE,
-                          env=base, timeout=60)
+    return subprocess.run([program or TQ_CALC, *args], stdout=stdout, stderr=stderr, stdin=stdin,
+                          env=base, timeout=60, preexec_fn=preexec_fn)
 
 
 # Text output: (row name, arguments, expected standard output).
@@ -216,8 +223,6 @@ JSON_ROWS = [
     ("lfo", ["lfo", "120"], "rate", f32(120 * f32(0.198) + f32(0.974)), "24.734", "a3k"),
     ("sample_tempo", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
                       "--semitones", "7"], "tempo", f32(60 * 2 ** (700 / 1200)), "89.8984", "bpm"),
-    # A value beyond the float range: JSON has no infinity, the text shows it.
-    ("infinite", ["stretch", "1e30", "1e-30"], "new_length", None, "1.#INF", "%"),
 ]
 
 
@@ -282,7 +287,11 @@ USAGE_ROWS = [
     ("comma_number", ["bar", "1,5"], ["BPM: '1,5' is not a number", "allowed:"]),
     ("empty_number", ["delay", ""], ["BPM: '' is not a number"]),
     ("word_number", ["lfo", "inf"], ["'inf' is not a number"]),
-    ("signed_zero", ["bar", "-0"], ["'-0' is not a number"]),
+    # Beyond the float range the calculator's numbers would be infinite.
+    ("infinite_bpm", ["bar", "1e309"], ["BPM: '1e309' is out of range",
+                                        "from -3.40282e+038 to 3.40282e+038"]),
+    ("infinite_seconds", ["wav-size", "1e309"], ["SECONDS: '1e309' is out of range"]),
+    ("infinite_float", ["pitch", "120", "1e39"], ["TARGET: '1e39' is out of range"]),
     ("bits_not_listed", ["wav-size", "1", "--bits", "12"],
      ["--bits: '12' is not in the list", "allowed: 16, 8, 4"]),
     ("rate_not_listed", ["wav-size", "1", "--rate", "44000"],
@@ -348,6 +357,42 @@ class UsageErrors(unittest.TestCase):
             with self.subTest(repr(args)[:60]):
                 result = run(*args)
                 self.assertIn(result.returncode, (0, 1, 2))
+
+
+# The number edges: (row name, arguments, exit code, standard output, text on standard error).
+NUMBER_EDGE_ROWS = [
+    # -0 is the number 0: the same as 0, which gives no bar length (60 / 0).
+    ("minus_zero_as_zero", ["bar", "-0"], 1, "Length of 1 bar  - s\n", "an input of 0 gives none"),
+    ("minus_zero_point_zero", ["wav-size", "-0.0"], 1, "Size  - bytes\n",
+     "an input of 0 gives none"),
+    ("minus_zero_semitones", ["sample-tempo", "44100", "--bits", "8", "--rate", "11025",
+                              "--semitones", "-0"], 0, "Tempo  60 bpm\n", ""),
+    # 1e30 / 1e-30 * 100 = 1e62, beyond the float range: no result.
+    ("infinite_result", ["stretch", "1e30", "1e-30"], 1, "New length  - %\n",
+     "no result for these inputs (the result is beyond the range of the calculator's numbers)"),
+    # 44100 * 1e38 * 16 / 8 * 2 = 1.764e43, beyond the float range.
+    ("infinite_size", ["wav-size", "1e38"], 1, "Size  - bytes\n", "beyond the range"),
+    # The largest float stays a result: 60 / 3.40282e38 * 4 = 7.05297e-37.
+    ("largest_float", ["bar", "3.40282e38"], 0, "Length of 1 bar  7.05297e-037 s\n", ""),
+]
+
+
+class NumberEdges(unittest.TestCase):
+    def test_rows(self):
+        for name, args, code, out, err in NUMBER_EDGE_ROWS:
+            with self.subTest(name):
+                result = run(*args)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertEqual(result.stdout.decode(), out)
+                if err:
+                    self.assertIn(err, result.stderr.decode())
+                else:
+                    self.assertEqual(result.stderr.decode(), "")
+
+    def test_infinite_result_in_json_is_null(self):
+        result = run("stretch", "1e30", "1e-30", "--json")
+        self.assertEqual(result.returncode, 1)
+        self.assertIsNone(json.loads(result.stdout)["results"]["new_length"])
 
 
 class NoResult(unittest.TestCase):
@@ -526,8 +571,8 @@ class FileCommand(unittest.TestCase):
         result = run("file", self.loop, stuck, self.short)
         self.assertEqual(result.returncode, 1)
         errors = result.stderr.decode().splitlines()
-        self.assertEqual(errors, [f"tq-calc: {stuck}: its header could not be read in time; "
-                                  "the file is likely broken"])
+        self.assertEqual(errors, [f"tq-calc: {stuck}: reading its header did not end within "
+                                  "2 seconds of processor time; the file is likely broken"])
         out = result.stdout.decode()
         self.assertEqual(out.count("\n  Tempo "), 2)
         self.assertIn(f"{self.loop}\n", out)
@@ -541,12 +586,186 @@ class FileCommand(unittest.TestCase):
 
     def test_usage_errors(self):
         for args, text in ((["file"], "FILE is required"),
+                           (["file", "-"], "'-' would be standard input, which is not read"),
+                           (["file", self.loop, "-"], "'-' would be standard input"),
+                           (["file", "-dash.wav"], "'-dash.wav' is not an option; a file whose "
+                                                   "name starts with '-' goes after '--'"),
                            (["file", "--bars", "0", self.loop], "--bars: '0' is out of range"),
                            (["file", "--bars", "some", self.loop], "or auto")):
             with self.subTest(text):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(text, result.stderr.decode())
+
+
+    def test_dash_names(self):
+        # A file named "-dash.wav" after "--"; a file named "-" by its path, never standard
+        # input (which here holds a sound file too).
+        dash = os.path.join(self.folder.name, "-dash.wav")
+        shutil.copy(self.loop, dash)
+        minus = os.path.join(self.folder.name, "-")
+        shutil.copy(self.short, minus)
+        result = subprocess.run([TQ_CALC, "file", "--json", "--", "-dash.wav", "./-"],
+                                cwd=self.folder.name, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = json.loads(result.stdout)
+        self.assertEqual([f["file"] for f in files], ["-dash.wav", "./-"])
+        self.assertEqual(files[0]["tempo"]["value"], 120)
+        self.assertEqual(files[1]["tempo"]["value"], 240)
+        with open(self.loop, "rb") as sound:
+            refused = run("file", "-", stdin=sound)
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stdout, b"")
+
+    def test_names_are_printed_escaped(self):
+        # An escape sequence and a newline in a name: the text report shows them escaped, on one
+        # line; the JSON string holds the name itself.
+        name = os.path.join(self.folder.name, "red\x1b[31m\nloop.wav")
+        shutil.copy(self.loop, name)
+        result = run("file", name)
+        self.assertEqual(result.returncode, 0)
+        out = result.stdout.decode()
+        self.assertNotIn("\x1b", out)
+        self.assertTrue(out.startswith(os.path.join(self.folder.name, "red\\x1b[31m\\nloop.wav\n")),
+                        out[:200])
+        self.assertEqual(json.loads(run("file", "--json", name).stdout)[0]["file"], name)
+        missing = os.path.join(self.folder.name, "gone\x07\n.wav")
+        result = run("file", missing)
+        errors = result.stderr.decode().splitlines()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("gone\\x07\\n.wav", errors[0])
+
+    def test_name_not_utf8_in_json(self):
+        # JSON strings are UTF-8: the name shows with U+FFFD, and file_bytes gives its bytes.
+        raw = os.path.join(self.folder.name, "").encode() + b"loop\xff\xfe.wav"
+        shutil.copy(self.loop, raw)
+        result = run("file", "--json", os.fsdecode(raw), self.loop)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = json.loads(result.stdout)
+        self.assertEqual(files[0]["file"], os.path.join(self.folder.name, "loop\ufffd\ufffd.wav"))
+        self.assertEqual(bytes.fromhex(files[0]["file_bytes"]), raw)
+        self.assertEqual(files[0]["tempo"]["value"], 120)
+        self.assertNotIn("file_bytes", files[1])
+
+
+def children_of(pid):
+    """The process ids whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+def make_reaper_of_orphans():
+    """Orphans of the programs started here become this process's children, to be seen and reaped."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_CHILD_SUBREAPER = 36
+    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def reap_within(seconds):
+    """Reaps ended children for up to `seconds`; the ids of the ones still running."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            while os.waitpid(-1, os.WNOHANG)[0] > 0:
+                pass
+        except ChildProcessError:
+            pass
+        left = children_of(os.getpid())
+        if not left or time.monotonic() > deadline:
+            return left
+        time.sleep(0.01)
+
+
+class Worker(unittest.TestCase):
+    """The worker that reads the headers: it holds nothing of tq-calc's and never outlives it."""
+
+    @classmethod
+    def setUpClass(cls):
+        make_reaper_of_orphans()
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.loop = os.path.join(cls.folder.name, "loop.wav")
+        write_wav(cls.loop, 4)
+        cls.stuck = os.path.join(cls.folder.name, "stuck.wav")
+        with open(cls.stuck, "wb") as out:
+            out.write(base64.b64decode(STUCK_HEADER_WAV))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def tearDown(self):
+        left = reap_within(5)
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        self.assertEqual(left, [], "a process outlived tq-calc")
+
+    def test_killed_caller_leaves_no_worker_holding_its_output(self):
+        # `(tq-calc file stuck.wav | cat) & kill <tq-calc>`: the reader of tq-calc's output sees
+        # its end at once, as no worker holds the pipe, and no worker runs on.
+        for sig in (signal.SIGKILL, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal.Signals(sig).name):
+                calc = subprocess.Popen([TQ_CALC, "file", self.stuck], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+                deadline = time.monotonic() + 10
+                while not children_of(calc.pid) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                self.assertTrue(children_of(calc.pid), "no worker started")
+                calc.send_signal(sig)
+                ready, _, _ = select.select([calc.stdout], [], [], 10)
+                self.assertTrue(ready, "the output stayed open after tq-calc ended")
+                self.assertEqual(calc.stdout.read(), b"")
+                calc.wait()
+                calc.stdout.close()
+                self.assertEqual(reap_within(5), [], "the worker outlived tq-calc")
+
+    def test_reader_of_the_output_ending_early(self):
+        # `tq-calc file loop.wav stuck.wav loop.wav | head -1`: tq-calc ends on the closed pipe,
+        # and takes its worker along.
+        calc = subprocess.Popen([TQ_CALC, "file", self.loop, self.stuck, self.loop],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.assertEqual(calc.stdout.readline(), (self.loop + "\n").encode())
+        calc.stdout.close()
+        calc.wait(timeout=30)
+        self.assertEqual(reap_within(5), [])
+
+    def test_closed_standard_streams(self):
+        # The worker's socket takes none of the numbers 0, 1, 2: with standard input or error
+        # closed the report is written whole; with standard output closed nothing goes into the
+        # socket, and the run ends as one whose output cannot be written.
+        expected = run("file", self.loop).stdout
+        for closed in (0, 2):
+            with self.subTest(closed):
+                result = run("file", self.loop, self.loop, preexec_fn=lambda: os.close(closed),
+                             stdin=None if closed else subprocess.DEVNULL,
+                             stderr=None if closed == 2 else subprocess.PIPE)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, expected + b"\n" + expected)
+        result = run("file", *([self.loop] * 200), preexec_fn=lambda: os.close(1), stdout=None)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(), "tq-calc: cannot write the output\n")
+
+    def test_no_worker_program_reads_here_with_a_note(self):
+        # A tq-calc with no worker beside it (as under a process limit, no worker starts): the
+        # headers are read in tq-calc's own process, and a note says so.
+        with tempfile.TemporaryDirectory() as lone:
+            copy = os.path.join(lone, "tq-calc")
+            shutil.copy(TQ_CALC, copy)
+            result = run("file", self.loop, program=copy)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout, run("file", self.loop).stdout)
+            self.assertEqual(result.stderr.decode(),
+                             "tq-calc: note: no reader process could be started; the headers are "
+                             "read in this process, with no time limit\n")
 
 
 class FileFolder(unittest.TestCase):
@@ -575,6 +794,18 @@ class FileFolder(unittest.TestCase):
             self.assertEqual(text.stdout.decode().count("\n  Tempo "), count)
 
 
+def no_process_left():
+    """At the end of the run: every program started here, and every worker of theirs, has gone."""
+    left = reap_within(5)
+    if left:
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        print(f"processes outlived the run: {left}", file=sys.stderr)
+        os._exit(1)
+
+
 if __name__ == "__main__":
     TQ_CALC = os.path.abspath(sys.argv[1])
+    make_reaper_of_orphans()
+    atexit.register(no_process_left)
     unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)

@@ -46,8 +46,10 @@ grep -E '^(Inst|Conf) tempolar ' "$work/apt.txt"
 
 echo "== the unpacked tree"
 dpkg-deb -x "$deb" "$work/root"
-# Both programs and their manual pages; the command-line one runs from the tree too.
-for file in usr/bin/tq usr/bin/tq-calc usr/share/man/man1/tq.1.gz usr/share/man/man1/tq-calc.1.gz; do
+# Both programs, the worker that reads sound files for them, and their manual pages; the
+# command-line one runs from the tree too.
+for file in usr/bin/tq usr/bin/tq-calc usr/libexec/tq/tq-worker usr/share/man/man1/tq.1.gz \
+            usr/share/man/man1/tq-calc.1.gz; do
   [ -e "$work/root/$file" ] || { echo "the package lacks $file"; exit 1; }
 done
 # libsndfile and its codecs load with the first sound file, not with every start of either program.
@@ -62,8 +64,10 @@ echo "$depends" | grep -q 'libsndfile1' || { echo "no dependency on libsndfile1"
 # A 4-second 16-bit stereo loop at 44100 Hz: 705,600 bytes, 2 bars of 4/4 at 120 bpm, read through
 # the libsndfile the package depends on.
 sox -n -r 44100 -c 2 -b 16 "$work/loop.wav" trim 0 4
-"$work/root/usr/bin/tq-calc" file "$work/loop.wav" | grep -Eq '^  Tempo +120 +bpm$' ||
-  { echo "tq-calc from the package does not read a sound file"; exit 1; }
+"$work/root/usr/bin/tq-calc" file "$work/loop.wav" 2>"$work/file.err" |
+  grep -Eq '^  Tempo +120 +bpm$' || { echo "tq-calc from the package does not read a sound file"; exit 1; }
+# ... through the packaged worker: no note that the headers were read in tq-calc's own process.
+[ ! -s "$work/file.err" ] || { cat "$work/file.err"; echo "tq-calc found no worker"; exit 1; }
 # The picture must come from the tree: no data folder, current folder or PATH entry holds one.
 mkdir "$work/empty"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/empty"

@@ -4,7 +4,9 @@
 Run under xvfb-run (with -noreset) with the path of the tq program as the first argument. Each test starts tq with a
 settings folder of its own, types and clicks, and reads results back through the clipboard.
 """
+import base64
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -271,6 +273,43 @@ class CalculatorEndToEnd(unittest.TestCase):
         wait_for(lambda: box not in visible_windows("^tq$"), what="the box to close")
         # The failed field got its previous value back from the final load.
         self.assertEqual(program.field_text(*SOURCE_BPM), "0")
+
+
+    def test_ended_during_a_load_takes_its_worker_along(self):
+        # libsndfile 1.2.0 never finishes opening this 63-byte WAV file: the worker is busy with
+        # it when tq is ended, and must end with tq (not spin on for its 2 s of processor time).
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        stuck = os.path.join(folder.name, "stuck.wav")
+        with open(stuck, "wb") as out:
+            out.write(base64.b64decode(
+                "UklGRkwAAABXQVZFZm10IBAAAAABAAEAQB8AAEAfAAABQAgASU5GT1ZFZm3/////9/////////8LI0ZwnMPk"))
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal.Signals(sig).name):
+                program = self.start(args=[stuck])
+                workers = wait_for(lambda: children_of(program.proc.pid), what="the worker")
+                program.proc.send_signal(sig)
+                program.wait_exit()
+                wait_for(lambda: not any(running(pid) for pid in workers), timeout=1.0,
+                         what="the worker to end with tq")
+
+
+def children_of(pid):
+    """The ids of the processes whose parent is pid."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return []
+
+
+def running(pid):
+    """Whether the process still runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 if __name__ == "__main__":

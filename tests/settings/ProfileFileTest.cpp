@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -235,21 +236,83 @@ TEST_F(ProfileWrite, FolderInPlaceOfFileFails) {
     EXPECT_EQ(Listing(Config()), "tq.ini;");
 }
 
-// Run as an unprivileged user: root's writes are not stopped by permission bits.
-TEST_F(ProfileWrite, UnwritableFolderFailsAndKeepsOldFile) {
-    WriteText(IniFile(), "[TQ]\nCentCheck=0\n");
+// Run as an unprivileged user: root's writes are not stopped by permission bits. In a folder
+// where no new file can be made, a file the user may write is rewritten in place: the same file,
+// the new text, nothing else in the folder.
+TEST_F(ProfileWrite, UnwritableFolderWritableFileIsRewrittenInPlace) {
+    WriteText(IniFile(), "[TQ]\nCentCheck=0\nSplashOn=1\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(IniFile().c_str(), &before), 0);
     ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
     ASSERT_TRUE(test::GiveToUnprivileged(Config().c_str()));
     ASSERT_TRUE(test::GiveToUnprivileged(IniFile().c_str()));
     ASSERT_EQ(::chmod(Config().c_str(), 0555), 0);
     const test::ChildResult result = test::RunInChild(
-        [] { return !WritePrivateProfileString("TQ", "CentCheck", "1", "tq.ini"); }, true);
+        [] {
+            return WritePrivateProfileString("TQ", "CentCheck", "1", "tq.ini") &&
+                   WritePrivateProfileString("TQ", "SplashOn", "", "tq.ini");
+        },
+        true);
     ::chmod(Config().c_str(), 0755);
     if (result == test::ChildResult::NoUnprivilegedUser) {
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     }
     EXPECT_EQ(result, test::ChildResult::Passed);
-    EXPECT_EQ(ReadText(IniFile()), "[TQ]\nCentCheck=0\n");
+    // The second write is shorter than the file was: the rest is cut off.
+    EXPECT_EQ(ReadText(IniFile()), "[TQ]\nCentCheck=1\nSplashOn=\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(IniFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten";
+    EXPECT_EQ(Listing(Config()), "tq.ini;");
+}
+
+// The configuration folders the writer creates are its owner's alone (the XDG rule); a folder
+// that exists keeps its mode.
+TEST_F(ProfileWrite, CreatedFoldersAreTheOwnersOnly) {
+    ASSERT_EQ(::chmod(Root().c_str(), 0755), 0);
+    const fs::path config = Root() / "new" / "config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(WritePrivateProfileString("TQ", "SplashOn", "1", "tq.ini"));
+    ::umask(mask);
+    EXPECT_EQ(fs::status(Root() / "new").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(config).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(Root()).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+    EXPECT_EQ(ReadText(config / "tq.ini"), "[TQ]\nSplashOn=1\n");
+}
+
+// Two programs writing the same settings file at once: each write reads, changes and writes
+// under the lock, so every key either wrote is there at the end. Without it, one program's
+// rename overwrites a file read before the other's change, and keys are lost.
+TEST_F(ProfileWrite, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kRounds = 60;
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"A", "B"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool all = true;
+            for (int i = 0; i < kRounds; ++i) {
+                all = WritePrivateProfileString("TQ", prefix + std::to_string(i), "1", "tq.ini") &&
+                      all;
+            }
+            ::_exit(all ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    for (const pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    int lost = 0;
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < kRounds; ++i) {
+            lost +=
+                GetPrivateProfileInt("TQ", prefix + std::to_string(i), 0, "tq.ini") == 1 ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "keys lost of " << 2 * kRounds;
     EXPECT_EQ(Listing(Config()), "tq.ini;");
 }
 

@@ -78,7 +78,10 @@ std::string ReadText(const std::filesystem::path& file) {
 std::string Listing(const std::filesystem::path& folder) {
     std::ostringstream names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names << entry.path().filename().string() << ';';
+        // The settings writer's lock file stays for good beside the file; it is no leftover.
+        if (entry.path().filename() != "tq.ini.lock") {
+            names << entry.path().filename().string() << ';';
+        }
     }
     return names.str();
 }

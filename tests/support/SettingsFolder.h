@@ -38,6 +38,7 @@ private:
 // Whole files as text, and a folder's names ("a;b;") to see that no temporary file is left.
 void WriteText(const std::filesystem::path& file, std::string_view text);
 std::string ReadText(const std::filesystem::path& file);
+// The names in a folder, each followed by ";" (the settings lock file left out).
 std::string Listing(const std::filesystem::path& folder);
 
 // The same folder as the fixture of a test that works on the settings file.

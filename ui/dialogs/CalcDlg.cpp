@@ -64,9 +64,8 @@ int TempoInputFor(int focused) {
 
 } // namespace
 
-CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)
-    : CDialog(kCalcTemplate), m_hIcon(kCalcIcon), m_pitchModDlg(pitchModDlg),
-      m_sampleLengthDlg(sampleLengthDlg) {}
+// The constructor and destructor stand with the sample loads (CalcSampleFile.cpp), whose state
+// they make and end.
 
 // The order decides which fields a failed save has already stored.
 void CCalcDlg::DoDataExchange(CDataExchange& dx) {
@@ -202,6 +201,12 @@ bool CCalcDlg::PreTranslateMessage(const Message& message) {
         if (!message.autoRepeat) {
             OnOpenSampleFile();
         }
+        return true;
+    }
+    // Escape while a sound file is read stops the reading, and only that.
+    if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::Escape &&
+        message.modifiers == 0 && SampleLoading()) {
+        CancelSampleLoad();
         return true;
     }
     if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::T &&

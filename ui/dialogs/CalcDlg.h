@@ -7,8 +7,14 @@
 #include "platform/Icon.h"
 #include "ui/framework/Dialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tq::audio {
+struct WorkerOptions;
+struct SampleFileResult;
+} // namespace tq::audio
 
 namespace tq {
 
@@ -19,12 +25,18 @@ class CCalcDlg : public CDialog {
 public:
     // The side dialogs are the program's long-lived objects; their records outlive this window.
     CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg);
+    ~CCalcDlg() override;
 
     const CalculatorValues& Values() const { return m_values; }
     const CToolTipCtrl& ToolTip() const { return m_toolTip; }
 
     // A sound file to load once the window is up (the program's command line).
     void OpenAtStart(std::string path) { m_startFile = std::move(path); }
+    // How sound files are read (the worker program and its limits); the default finds the
+    // installed worker.
+    void UseSampleReader(const audio::WorkerOptions& options);
+    // Whether a sound file is being read: the window goes on meanwhile.
+    bool SampleLoading() const;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -34,6 +46,8 @@ protected:
     void OnPaint() override;
     void OnCommand(int id, Notification code) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
+    void OnTimer(unsigned id) override;
+    void OnDestroy() override;
 
 private:
     void OnCalc();
@@ -49,6 +63,9 @@ private:
     // Sample files (CalcSampleFile.cpp).
     void OnOpenSampleFile();
     void LoadSampleFile(const std::string& path);
+    void OnSampleReadable();
+    void CancelSampleLoad();
+    void ShowSampleFile(const std::string& path, const audio::SampleFileResult& read);
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run
@@ -59,6 +76,8 @@ private:
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
     std::string m_startFile;
+    class SampleLoad; // the reader and the wait for its answer (CalcSampleFile.cpp)
+    std::unique_ptr<SampleLoad> m_load;
 };
 
 } // namespace tq

@@ -156,7 +156,10 @@ void CDialog::DetachAtEnd(CWnd& wrapper) {
     }
 }
 
+void CDialog::OnDestroy() {}
+
 void CDialog::WindowDestroyed() {
+    OnDestroy();
     // Every run attaches its wrappers anew at its first exchange.
     for (CWnd* wrapper : m_attached) {
         wrapper->Detach();

@@ -50,6 +50,8 @@ protected:
     virtual void OnTimer(unsigned id);
     virtual void OnLButtonDown(Point client);
     virtual void OnDropFiles(const std::vector<std::string>& paths); // default: nothing
+    // The window is going (the run has ended); Window() is still valid. Default: nothing.
+    virtual void OnDestroy();
     // Commands by control number: the default handles IDOK and IDCANCEL; a dialog with handlers
     // of its own looks them up in its table (see Dispatch) and falls back to this.
     virtual void OnCommand(int id, Notification code);

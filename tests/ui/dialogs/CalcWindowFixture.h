@@ -2,6 +2,7 @@
 // message box answered and recorded.
 #pragma once
 
+#include "audio/HeaderReader.h"
 #include "res/CalcTemplate.h"
 #include "res/SideTemplates.h"
 #include "support/DialogDriver.h"
@@ -14,10 +15,14 @@
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,7 +40,28 @@ inline constexpr const char* kIniCentBase = "[TQ]\nSplashOn=1\nCentCheck=1\n";
 
 class CalcWindowTest : public ::testing::Test {
 protected:
-    CalcWindowTest() { m_settings.emplace(kIniSplashShown); }
+    CalcWindowTest() {
+        m_settings.emplace(kIniSplashShown);
+        m_calc.UseSampleReader(TestReader());
+    }
+
+    // The worker program of this build; one second of processor time per header.
+    static audio::WorkerOptions TestReader() {
+        audio::WorkerOptions options;
+        options.program = TQ_TEST_WORKER;
+        options.cpuSeconds = 1;
+        return options;
+    }
+
+    // Lets the event loop run until a sound file being read has been answered (and shown).
+    void WaitForLoad() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_calc.SampleLoading() && std::chrono::steady_clock::now() < deadline) {
+            QTest::qWait(2);
+        }
+        EXPECT_FALSE(m_calc.SampleLoading()) << "no answer from the worker";
+        ProcessEvents();
+    }
 
     // Starts the test over with this settings file.
     void UseSettings(const std::string& iniText) {

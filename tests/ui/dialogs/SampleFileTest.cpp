@@ -8,12 +8,14 @@
 #include "SoundFixtures.h"
 #include "platform/Application.h"
 #include "res/CalcTemplate.h"
+#include "support/NoProcessLeft.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -22,6 +24,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +96,12 @@ protected:
         EXPECT_TRUE(WriteWithSox(options, file, rate, frames)) << options;
         return file;
     }
+    // Drops the files and waits until the load has been answered.
+    bool Drop(QDialog* calc, QWidget* over, const std::vector<std::filesystem::path>& files) {
+        const bool taken = DropFiles(calc, over, files);
+        WaitForLoad();
+        return taken;
+    }
     // 4 s of 16-bit stereo at 44100 Hz: 176400 frames, 705600 bytes; 2 bars at 120 bpm.
     std::filesystem::path Loop() { return Sox("loop.wav", "-r 44100 -c 2 -b 16", 44100, 176400); }
 
@@ -128,7 +138,7 @@ TEST_P(SampleDropTest, FillsBothCalculatorsAndShowsTheTempo) {
         QWidget* over = GetParam().over == 0 ? calc : Control(calc, GetParam().over);
         ASSERT_NE(over, nullptr);
         const QString before = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
-        EXPECT_TRUE(DropFiles(calc, over, {loop}));
+        EXPECT_TRUE(Drop(calc, over, {loop}));
         ExpectLoopShown(calc);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), before) << "the path went into a field";
     });
@@ -148,7 +158,7 @@ TEST_F(SampleFileTest, OnlyTheFirstOfSeveralFilesIsLoaded) {
     const auto loop = Loop();
     const auto other = Sox("other.wav", "-r 22050 -c 1 -b 8", 22050, 22050);
     RunCalc([&](QDialog* calc) {
-        EXPECT_TRUE(DropFiles(calc, calc, {loop, other}));
+        EXPECT_TRUE(Drop(calc, calc, {loop, other}));
         ExpectLoopShown(calc);
     });
     EXPECT_TRUE(Messages().empty());
@@ -207,7 +217,7 @@ TEST_P(SampleFormatTest, IsFilledAsItsFormat) {
     const FormatCase& row = GetParam();
     const auto file = Sox(row.file, row.options, row.rate, row.frames);
     RunCalc([&](QDialog* calc) {
-        EXPECT_TRUE(DropFiles(calc, calc, {file}));
+        EXPECT_TRUE(Drop(calc, calc, {file}));
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), row.bytes);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BITS), row.bits);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_CHANNELS), row.channels);
@@ -231,7 +241,7 @@ TEST_F(SampleFileTest, BarsStayWhenNoPowerOfTwoFits) {
     const auto beat = Sox("beat.wav", "-r 48000 -c 1 -b 16", 48000, 48000);
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_BARS, "3");
-        EXPECT_TRUE(DropFiles(calc, calc, {beat}));
+        EXPECT_TRUE(Drop(calc, calc, {beat}));
         EXPECT_EQ(Text(calc, IDC_CALC_BARS), "3");
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "96000"); // 48000 x 1 x 2
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "720");
@@ -277,7 +287,7 @@ TEST_P(SampleRefusalTest, ShowsTheReasonAndChangesNothing) {
         Type(calc, IDC_CALC_WAV_SECONDS, "2.5");
         Type(calc, IDC_CALC_BARS, "4");
         const auto before = Snapshot(calc);
-        EXPECT_TRUE(DropFiles(calc, calc, {file}));
+        EXPECT_TRUE(Drop(calc, calc, {file}));
         EXPECT_EQ(Snapshot(calc), before);
     });
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
@@ -317,6 +327,7 @@ TEST_F(SampleFileTest, CtrlOOpensTheFileDialog) {
         });
         PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
         ProcessEvents();
+        WaitForLoad();
         EXPECT_TRUE(opened);
         ExpectLoopShown(calc);
     });
@@ -352,11 +363,13 @@ TEST_F(SampleFileTest, HeaderThatNeverEndsIsRefusedInTime) {
         });
         PressKeyIn(calc, Qt::Key_O, Qt::ControlModifier);
         ProcessEvents();
+        WaitForLoad();
         EXPECT_EQ(Snapshot(calc), before);
     });
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].text,
-              stuck.string() + ": its header could not be read in time; the file is likely broken");
+              stuck.string() + ": reading its header did not end within 1 second of processor "
+                               "time; the file is likely broken");
     EXPECT_EQ(m_boxes.boxes[0].caption, ApplicationName());
 }
 
@@ -396,6 +409,7 @@ TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
         poll->start();
         PressKeyIn(calc, Qt::Key_Space, Qt::AltModifier);
         ProcessEvents();
+        WaitForLoad();
         EXPECT_TRUE(opened);
         ExpectLoopShown(calc);
     });
@@ -437,6 +451,133 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2.304e+006");
     });
+}
+
+// A file whose header keeps the reader busy: the window paints and takes typed keys meanwhile
+// (they are queued as the window system queues them), and Escape stops the reading, not the
+// window. Nothing changes but what was typed; no message, and the busy worker is gone.
+TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
+    const auto stuck = m_folder.File("stuck.wav");
+    WriteBytes(stuck, StuckHeaderWav());
+    audio::WorkerOptions options = TestReader();
+    options.cpuSeconds = 600; // busy for as long as the test likes
+    m_calc.UseSampleReader(options);
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        ASSERT_TRUE(DropFiles(calc, calc, {stuck}));
+        ASSERT_TRUE(m_calc.SampleLoading());
+
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        calc->installEventFilter(&counter);
+        QLineEdit* field = Control<QLineEdit>(calc, IDC_CALC_PITCH_SOURCE_BPM);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        for (const char* key : {"1", "2", "8"}) {
+            QCoreApplication::postEvent(field,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_1 + (key[0] - '1'),
+                                                      Qt::NoModifier, QString::fromLatin1(key)));
+        }
+        calc->update();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        calc->removeEventFilter(&counter);
+        EXPECT_GT(counter.paints, 0) << "the window did not paint during the read";
+        EXPECT_EQ(field->text(), "128") << "typed keys were lost";
+        EXPECT_TRUE(m_calc.SampleLoading());
+
+        PressKeyIn(calc, Qt::Key_Escape);
+        ProcessEvents();
+        EXPECT_FALSE(m_calc.SampleLoading());
+        EXPECT_EQ(ActiveDialog(kCalcTemplateId), calc) << "Escape closed the window";
+        auto after = Snapshot(calc);
+        after[QString::number(IDC_CALC_PITCH_SOURCE_BPM)] =
+            before.at(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
+        EXPECT_EQ(after, before);
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ChildrenAfter(std::chrono::seconds(5)).empty()) << "the busy worker was left";
+}
+
+// A second load while the first is read: the first is given up, the second shown.
+TEST_F(SampleFileTest, SecondLoadCancelsTheFirst) {
+    const auto stuck = m_folder.File("stuck.wav");
+    WriteBytes(stuck, StuckHeaderWav());
+    const auto loop = Loop();
+    audio::WorkerOptions options = TestReader();
+    options.cpuSeconds = 600;
+    m_calc.UseSampleReader(options);
+    RunCalc([&](QDialog* calc) {
+        ASSERT_TRUE(DropFiles(calc, calc, {stuck}));
+        ASSERT_TRUE(m_calc.SampleLoading());
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        ExpectLoopShown(calc);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// No answer within the wall-clock bound (a hung disk; here a worker that never answers): the
+// message says the file could not be read in time, not that it is broken.
+TEST_F(SampleFileTest, NoAnswerInTimeIsNotCalledBroken) {
+    const auto loop = Loop();
+    const auto hung = m_folder.File("hung-worker");
+    {
+        std::ofstream script(hung);
+        script << "#!/bin/sh\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(hung, std::filesystem::perms::owner_all);
+    audio::WorkerOptions options = TestReader();
+    options.program = hung.string();
+    options.wallLimit = std::chrono::milliseconds(300);
+    m_calc.UseSampleReader(options);
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text,
+              loop.string() + ": its header could not be read in time (no answer within 300 ms; "
+                              "the disk may be slow or not answering)");
+}
+
+// A dropped file whose name is not valid UTF-8: the desktop gives its bytes percent-encoded in
+// the address, and those bytes are the name that is loaded. The message of a refused one shows
+// the bytes escaped.
+TEST_F(SampleFileTest, DroppedNameThatIsNotUtf8IsLoaded) {
+    const auto loop = Loop();
+    const std::string raw = m_folder.path().string() + "/loop\xff\xfe.wav";
+    std::filesystem::copy_file(loop, raw);
+    const std::string missing = m_folder.path().string() + "/gone\xff\x1b.wav";
+    const auto dropBytes = [](QDialog* calc, const std::string& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" +
+                                        QByteArray::fromStdString(path).toPercentEncoding("/"))});
+        const QPoint at = calc->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(calc->windowHandle(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(calc->windowHandle(), &drop);
+        ProcessEvents();
+    };
+    RunCalc([&](QDialog* calc) {
+        dropBytes(calc, raw);
+        WaitForLoad();
+        ExpectLoopShown(calc);
+        dropBytes(calc, missing);
+        WaitForLoad();
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    const std::string shown = m_folder.path().string() + "/gone\\xff\\x1b.wav: ";
+    EXPECT_TRUE(m_boxes.boxes[0].text.starts_with(shown)) << m_boxes.boxes[0].text;
 }
 
 } // namespace

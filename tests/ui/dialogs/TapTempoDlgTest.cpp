@@ -192,6 +192,40 @@ TEST_F(TapTempoDialogTest, HeldKeyTapsOnce) {
     });
 }
 
+// The window system repeats a held key as a release and a press with one timestamp. On a busy
+// machine the toolkit may not see the press queued behind the release and leaves the pair
+// unmarked; the equal stamps still make it a repeat. A release and a press of another key, or
+// of the same key at another time, are real presses.
+TEST_F(TapTempoDialogTest, RepeatWithoutItsFlagTapsOnceToo) {
+    const auto send = [](QWidget* tap, QEvent::Type type, int key, quint64 ms) {
+        QWidget* target = tap->focusWidget() != nullptr ? tap->focusWidget() : tap;
+        QKeyEvent event(type, key, Qt::NoModifier, KeyText(key), false);
+        event.setTimestamp(ms);
+        QApplication::sendEvent(target, &event);
+    };
+    Run([&](QDialog* tap) {
+        send(tap, QEvent::KeyPress, Qt::Key_T, 1000);
+        for (const quint64 ms : {1500, 1530, 1560, 1590}) { // held: 500 ms, then 30 ms apart
+            send(tap, QEvent::KeyRelease, Qt::Key_T, ms);
+            send(tap, QEvent::KeyPress, Qt::Key_T, ms);
+        }
+        send(tap, QEvent::KeyRelease, Qt::Key_T, 1700);
+        EXPECT_EQ(Text(tap, kInfo), "1 tap");
+        EXPECT_EQ(Text(tap, kTempoField), "");
+        // Let go and pressed again at 2000 ms: a tap, one beat of 1000 ms.
+        send(tap, QEvent::KeyPress, Qt::Key_T, 2000);
+        send(tap, QEvent::KeyRelease, Qt::Key_T, 2100);
+        EXPECT_EQ(Text(tap, kInfo), "2 taps");
+        EXPECT_EQ(Text(tap, kTempoField), "60"); // 1000 to 2000 ms
+        // A release of Space and a press of T with one stamp: T is pressed, a tap.
+        send(tap, QEvent::KeyRelease, Qt::Key_Space, 3000);
+        send(tap, QEvent::KeyPress, Qt::Key_T, 3000);
+        EXPECT_EQ(Text(tap, kInfo), "3 taps, \u00b1 0 bpm");
+        EXPECT_EQ(Text(tap, kTempoField), "60");
+        Click(tap, IDOK);
+    });
+}
+
 // A pause starts a new series; the figure of the last one stays until the new one has its own.
 TEST_F(TapTempoDialogTest, NewSeriesKeepsTheLastFigureUntilItHasItsOwn) {
     Run([](QDialog* tap) {

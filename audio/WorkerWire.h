@@ -1,0 +1,89 @@
+// The conversation between a program and its sound-file worker (tq-worker) on a stream socket.
+// Every message is its length (32 bits, the machine's order: both ends are this program, built
+// from the same sources), then that many bytes. A request's first byte is its kind, the rest its
+// payload; an answer's first byte is the kind it answers (or kUnknownRequest), the rest the
+// payload of that kind's answer, of any length. Answers come in the order of the requests.
+//
+//   request  ReadHeader: the file's path              answer ReadHeader: EncodeResult(...)
+//
+// A new kind (the tempo of the decoded samples, say) adds a value here, its handling in
+// ServeRequests, and a reader of its answer.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tq::audio {
+
+enum class RequestKind : std::uint8_t {
+    ReadHeader = 1,
+    Unknown = 0xFF, // the answer to a request of a kind the worker does not know
+};
+
+using MessageLength = std::uint32_t;
+// Far more than any path or answer; a longer length means the stream is out of step.
+inline constexpr MessageLength kMaxMessage = 1u << 24;
+
+// Adds one message to `out`: its length, the kind, then the payload.
+void AppendMessage(std::vector<std::byte>& out, RequestKind kind,
+                   std::span<const std::byte> payload);
+void AppendMessage(std::vector<std::byte>& out, RequestKind kind, std::string_view payload);
+
+// Sends all bytes; false when the other end has gone (never SIGPIPE) or the socket fails.
+bool SendAll(int fd, std::span<const std::byte> bytes);
+
+// The kind and payload of a whole message, none when it is empty.
+struct Message {
+    RequestKind kind = RequestKind::Unknown;
+    std::span<const std::byte> payload;
+};
+std::optional<Message> Split(std::span<const std::byte> message);
+
+enum class Received {
+    Whole,  // a whole message is taken
+    Closed, // the other end has gone, or the stream is out of step
+    Late,   // the deadline passed first
+    Later,  // (TakeNow) nothing whole is here yet
+};
+
+// The messages coming in on a socket, read in large pieces: several answers that arrived together
+// cost one system call.
+class Inbox {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Inbox(int fd) : m_fd(fd) {}
+
+    // Whether a whole message is here already, so Next would not wait.
+    bool Holds() const;
+
+    // The next message, waiting at most until `deadline` (none: as long as it takes).
+    Received Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline);
+
+    // The next message if it is whole after reading what the socket holds now; never waits.
+    Received TakeNow(std::vector<std::byte>& message);
+
+private:
+    bool Take(std::vector<std::byte>& message, bool& outOfStep);
+    Received Fill(std::optional<Clock::time_point> deadline, bool wait);
+
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    int m_fd;
+    std::vector<std::byte> m_bytes;
+    std::size_t m_start = 0; // where the next message starts in m_bytes
+};
+
+// The worker's side: answers requests on fd until it closes. Each request may use
+// `cpuSeconds` of processor time (at least; the process's CPU limit is moved on before each one,
+// in whole seconds), after which the system ends the worker with SIGXCPU. Answers to requests
+// that came together go back together, in one write, so that a batch costs the caller one
+// wake-up. Returns when the socket closes or fails.
+void ServeRequests(int fd, int cpuSeconds);
+
+} // namespace tq::audio

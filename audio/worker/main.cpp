@@ -1,0 +1,58 @@
+// tq-worker: reads sound files for tq and tq-calc out of their processes, so that a file on which
+// libsndfile never returns (or crashes) costs that file and not the caller. It is started by
+// WorkerProcess.cpp, never by hand:
+//
+//   tq-worker PARENT-PID CPU-SECONDS        its socket at descriptor 3, /dev/null on 0, 1 and 2
+//
+// It ends when its socket closes, when its parent dies (the parent-death signal), or when one
+// request has used its processor time (SIGXCPU from the CPU limit).
+#include "audio/WorkerWire.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSocket = 3;
+
+bool ToNumber(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long parent = 0;
+    long cpuSeconds = 0;
+    if (argc != 3 || !ToNumber(argv[1], parent) || !ToNumber(argv[2], cpuSeconds) || parent <= 1 ||
+        cpuSeconds < 0 || cpuSeconds > 3600) {
+        return 2;
+    }
+    // Killed with the parent; and a parent that died before this line is seen here, because this
+    // process then belongs to another one.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != static_cast<pid_t>(parent)) {
+        return 0;
+    }
+    struct stat socket {};
+    if (::fstat(kSocket, &socket) != 0 || !S_ISSOCK(socket.st_mode)) {
+        return 2;
+    }
+    // Only the socket: nothing the parent held open by mistake lives on here.
+    ::close_range(kSocket + 1, ~0u, 0);
+    // A request ended by its CPU limit leaves no core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGPIPE, SIG_IGN);
+    tq::audio::ServeRequests(kSocket, static_cast<int>(cpuSeconds));
+    return 0;
+}
