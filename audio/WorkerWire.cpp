@@ -116,7 +116,7 @@ std::optional<Message> Split(std::span<const std::byte> message) {
 }
 
 bool Inbox::Holds() const {
-    const std::size_t held = m_bytes.size() - m_start;
+    const std::size_t held = m_end - m_start;
     MessageLength length = 0;
     if (held < sizeof length) {
         return false;
@@ -126,7 +126,7 @@ bool Inbox::Holds() const {
 }
 
 bool Inbox::Take(std::vector<std::byte>& message, bool& outOfStep) {
-    const std::size_t held = m_bytes.size() - m_start;
+    const std::size_t held = m_end - m_start;
     MessageLength length = 0;
     if (held < sizeof length) {
         return false;
@@ -180,9 +180,15 @@ Received Inbox::TakeNow(std::vector<std::byte>& message) {
 // Reads what the socket has (waiting for some until the deadline when `wait`): Whole when bytes
 // came, Later when none were there without waiting.
 Received Inbox::Fill(std::optional<Clock::time_point> deadline, bool wait) {
+    // What is held moves to the front, and the storage grows only when a piece no longer fits
+    // behind it: a read costs no clearing of the space it may fill.
     if (m_start > 0) {
-        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_start));
+        std::memmove(m_bytes.data(), m_bytes.data() + m_start, m_end - m_start);
+        m_end -= m_start;
         m_start = 0;
+    }
+    if (m_bytes.size() - m_end < kPiece) {
+        m_bytes.resize(m_end + kPiece);
     }
     while (true) {
         if (wait && deadline) {
@@ -200,17 +206,19 @@ Received Inbox::Fill(std::optional<Clock::time_point> deadline, bool wait) {
                 continue; // interrupted, or the time is up: the check above decides
             }
         }
-        const std::size_t held = m_bytes.size();
-        m_bytes.resize(held + kPiece);
-        const ssize_t n = ::recv(m_fd, m_bytes.data() + held, kPiece, wait ? 0 : MSG_DONTWAIT);
-        m_bytes.resize(held + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        const ssize_t n = ::recv(m_fd, m_bytes.data() + m_end, m_bytes.size() - m_end,
+                                 wait ? 0 : MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && !wait && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return Received::Later;
         }
-        return n > 0 ? Received::Whole : Received::Closed;
+        if (n <= 0) {
+            return Received::Closed;
+        }
+        m_end += static_cast<std::size_t>(n);
+        return Received::Whole;
     }
 }
 

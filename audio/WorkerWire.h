@@ -75,8 +75,9 @@ private:
     static constexpr std::size_t kPiece = 64 * 1024;
 
     int m_fd;
-    std::vector<std::byte> m_bytes;
-    std::size_t m_start = 0; // where the next message starts in m_bytes
+    std::vector<std::byte> m_bytes; // storage: the bytes received are those in [m_start, m_end)
+    std::size_t m_start = 0;        // where the next message starts
+    std::size_t m_end = 0;          // where the bytes received end
 };
 
 // The worker's side: answers requests on fd until it closes. Each request may use
