@@ -14,9 +14,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +81,23 @@ std::string WallText(std::chrono::milliseconds limit) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
     return seconds >= 1 ? std::to_string(seconds) + " s" : std::to_string(limit.count()) + " ms";
 }
+
+// Closes a descriptor when it goes out of scope; -1 holds none.
+class UniqueDescriptor {
+public:
+    explicit UniqueDescriptor(int fd) : m_fd(fd) {}
+    ~UniqueDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    UniqueDescriptor(const UniqueDescriptor&) = delete;
+    UniqueDescriptor& operator=(const UniqueDescriptor&) = delete;
+    operator int() const { return m_fd; } // NOLINT: used as the descriptor it holds
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -199,6 +218,7 @@ std::optional<int> HeaderReader::Stop(bool kill, std::chrono::milliseconds grace
     }
     const Clock::time_point deadline = Clock::now() + grace;
     bool killed = kill;
+    const UniqueDescriptor exited(static_cast<int>(::syscall(SYS_pidfd_open, worker, 0)));
     while (true) {
         int status = 0;
         const pid_t done = ::waitpid(worker, &status, WNOHANG);
@@ -208,7 +228,8 @@ std::optional<int> HeaderReader::Stop(bool kill, std::chrono::milliseconds grace
         if (done < 0 && errno != EINTR) {
             return std::nullopt;
         }
-        if (Clock::now() >= deadline) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
             if (killed) {
                 m_leftovers.push_back(worker);
                 return std::nullopt;
@@ -217,7 +238,14 @@ std::optional<int> HeaderReader::Stop(bool kill, std::chrono::milliseconds grace
             killed = true;
             continue;
         }
-        std::this_thread::sleep_for(200us);
+        // Woken the moment the worker ends: a process descriptor turns readable then.
+        if (exited >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+            pollfd ended{exited, POLLIN, 0};
+            ::poll(&ended, 1, static_cast<int>(std::clamp<long long>(left, 1, 1000)));
+        } else {
+            std::this_thread::sleep_for(200us);
+        }
     }
 }
 

@@ -80,6 +80,10 @@ public:
     void Cancel();
     bool Busy() const { return m_pending.has_value(); }
 
+    // Starts the worker now, if none runs, so that another thread can then use this reader;
+    // false when none can be started.
+    bool Prepare() { return m_worker > 0 || Start(); }
+
     const WorkerOptions& Options() const { return m_options; }
     // The worker's process id; -1 when none runs.
     pid_t Worker() const { return m_worker; }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
+#include <utility>
 
 namespace tq::audio {
 
@@ -43,7 +45,7 @@ std::optional<std::int32_t> BitsOf(int format) {
 }
 
 // libsndfile's name of a file type or encoding; the number when it has none.
-std::string FormatName(int format) {
+std::string LookUpFormatName(int format) {
     SF_FORMAT_INFO info{};
     info.format = format;
     if (LoadSndfile()->command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 &&
@@ -53,6 +55,18 @@ std::string FormatName(int format) {
     std::array<char, 24> text{};
     std::snprintf(text.data(), text.size(), "format 0x%X", static_cast<unsigned>(format));
     return text.data();
+}
+
+// The same, remembered: a folder of files holds a handful of formats, and libsndfile looks each
+// name up by a walk through its tables.
+std::string FormatName(int format) {
+    thread_local std::vector<std::pair<int, std::string>> known;
+    for (const auto& [number, name] : known) {
+        if (number == format) {
+            return name;
+        }
+    }
+    return known.emplace_back(format, LookUpFormatName(format)).second;
 }
 
 SampleFileResult Failure(std::string_view name, std::string_view reason) {

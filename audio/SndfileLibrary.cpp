@@ -22,7 +22,10 @@ template <typename Function> bool Find(void* handle, const char* name, Function&
 
 Loaded Load() {
     Loaded loaded;
-    void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: a run reads through a handful of libsndfile's functions, and the codecs it
+    // loads (FLAC, Vorbis, Opus, MPEG) would otherwise have every symbol resolved at start. Only
+    // single-threaded callers load it (the worker, or tq-calc reading on its own).
+    void* handle = dlopen(kSoname, RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         loaded.failure = std::string("libsndfile could not be loaded") +

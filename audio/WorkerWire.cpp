@@ -31,8 +31,11 @@ double CpuSeconds() {
     return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
-// Moves the soft CPU limit so that the next request has at least `seconds` of its own. The
-// limit counts whole seconds, so it moves about once a second of work, not at every request.
+// Moves the soft CPU limit so that the next request has at least `seconds` of its own. Reading
+// the processor time costs a system call, more than a small file's header does, so it is read at
+// most once a second by the clock: the worker runs one thread, which cannot use more processor
+// time than the clock shows passing, so a limit set one second further holds for every request
+// that starts within that second. The limit counts whole seconds.
 class CpuAllowance {
 public:
     explicit CpuAllowance(int seconds) : m_seconds(seconds) {}
@@ -41,7 +44,12 @@ public:
         if (m_seconds <= 0) {
             return;
         }
-        const auto wanted = static_cast<rlim_t>(std::ceil(CpuSeconds())) + m_seconds;
+        const Clock::time_point now = Clock::now();
+        if (m_soft != 0 && now - m_renewed < std::chrono::seconds(1)) {
+            return;
+        }
+        const auto wanted = static_cast<rlim_t>(std::ceil(CpuSeconds())) + m_seconds + 1;
+        m_renewed = now;
         if (wanted == m_soft) {
             return;
         }
@@ -59,6 +67,7 @@ public:
 private:
     int m_seconds;
     rlim_t m_soft = 0;
+    Clock::time_point m_renewed;
 };
 
 std::vector<std::byte> Answer(const Message& request) {

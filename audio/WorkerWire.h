@@ -81,10 +81,10 @@ private:
 };
 
 // The worker's side: answers requests on fd until it closes. Each request may use
-// `cpuSeconds` of processor time (at least; the process's CPU limit is moved on before each one,
-// in whole seconds), after which the system ends the worker with SIGXCPU. Answers to requests
-// that came together go back together, in one write, so that a batch costs the caller one
-// wake-up. Returns when the socket closes or fails.
+// `cpuSeconds` of processor time (at least, and at most two seconds more: the process's CPU
+// limit is moved on in whole seconds, at most once a second), after which the system ends the
+// worker with SIGXCPU. Answers to requests that came together go back together, in one write,
+// so that a batch costs the caller one wake-up. Returns when the socket closes or fails.
 void ServeRequests(int fd, int cpuSeconds);
 
 } // namespace tq::audio

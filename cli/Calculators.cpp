@@ -30,8 +30,8 @@ std::string ItemAt(std::span<const std::string_view> items, std::int32_t index) 
                : std::string{};
 }
 
-std::string PitchUnit(bool centBase) {
-    return centBase ? "cent-base units" : "cents";
+Name PitchUnit(bool centBase) {
+    return centBase ? Name("cent-base units") : Name("cents");
 }
 
 // The pitch change as a sampler's knobs take it: a line of text, and in JSON the whole
@@ -39,7 +39,7 @@ std::string PitchUnit(bool centBase) {
 void AddPitchSplit(Entries& results, float pitch, bool centBase) {
     const BOOL mode = centBase ? 1 : 0;
     const std::optional<PitchSplit> split = SplitPitch(pitch, mode);
-    const std::string label = centBase ? "Semitones + cent-base units" : "Semitones + cents";
+    const Name label = centBase ? Name("Semitones + cent-base units") : Name("Semitones + cents");
     if (!split) {
         results.push_back(TextOnly(NoResultEntry("split", label)));
         results.push_back(JsonOnly(NoResultEntry("semitones", "Semitones")));
@@ -253,17 +253,17 @@ void AddDelay(CLI::App& app, Commands& commands, bool& json) {
              const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fDelayBpm, "bpm")};
              Entries results;
              for (const DelayNote& note : kDelayNotes) {
-                 const std::string straight{note.straight};
+                 const Name straight = Name::Static(note.straight);
                  const float straightValue = values.m_fDelay[note.straightSlot];
                  results.push_back(ResultEntry(straight, straight, straightValue, "ms"));
                  if (note.straight == "32nd") {
-                     const std::string alias{kThirtySecondAlias};
+                     const Name alias = Name::Static(kThirtySecondAlias);
                      results.push_back(JsonOnly(ResultEntry(alias, alias, straightValue, "ms")));
                  }
-                 const std::string triplet{note.triplet};
+                 const Name triplet = Name::Static(note.triplet);
                  results.push_back(
                      ResultEntry(triplet, triplet, values.m_fDelay[note.straightSlot + 1], "ms"));
-                 const std::string dotted{note.dotted};
+                 const Name dotted = Name::Static(note.dotted);
                  results.push_back(
                      ResultEntry(dotted, dotted, values.m_fDottedDelay[note.dottedSlot], "ms"));
              }

@@ -23,19 +23,19 @@ float NotCalculated() {
     return std::bit_cast<float>(kNotCalculatedBits);
 }
 
-Entry ResultEntry(std::string key, std::string label, float value, std::string unit) {
+Entry ResultEntry(Name key, Name label, float value, Name unit) {
     if (std::bit_cast<std::uint32_t>(value) == kNotCalculatedBits) {
-        return NoResultEntry(std::move(key), std::move(label), std::move(unit));
+        return NoResultEntry(key, label, unit);
     }
     // The window would show "1.#INF" or "-1.#IND"; on the command line that is no result.
     if (!std::isfinite(value)) {
-        Entry entry = NoResultEntry(std::move(key), std::move(label), std::move(unit));
+        Entry entry = NoResultEntry(key, label, unit);
         entry.reason = std::isnan(value) ? "the calculation has no value for these inputs"
                                          : "the result is beyond the range of the calculator's "
                                            "numbers";
         return entry;
     }
-    return NumberEntry(std::move(key), std::move(label), value, std::move(unit));
+    return NumberEntry(key, label, value, unit);
 }
 
 void AddJsonFlag(CLI::App& command, bool& json) {

@@ -36,7 +36,7 @@ using Commands = std::vector<Command>;
 float NotCalculated();
 
 // A result field after the pass: its value, or no result when it still holds NotCalculated().
-Entry ResultEntry(std::string key, std::string label, float value, std::string unit);
+Entry ResultEntry(Name key, Name label, float value, Name unit);
 
 // Adds the --json switch to a subcommand.
 void AddJsonFlag(CLI::App& command, bool& json);

@@ -2,11 +2,39 @@
 // written as an aligned text line or as a JSON member.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq::cli {
+
+// An entry's key, label or unit: a text of static storage, held by reference, so that building
+// the entries of thousands of files copies none of them. Only a literal, or a view of a constant
+// table said to be one with Static, can be given: a text made at run time does not compile here,
+// so no entry can outlive what it names.
+class Name {
+public:
+    constexpr Name() = default;
+    template <std::size_t N>
+    consteval Name(const char (&literal)[N]) : m_text(literal, N - 1) {} // NOLINT: implicit by design
+
+    // A view of text that lives as long as the program (an element of a constexpr table).
+    static constexpr Name Static(std::string_view text) {
+        Name name;
+        name.m_text = text;
+        return name;
+    }
+
+    constexpr std::string_view view() const { return m_text; }
+    constexpr operator std::string_view() const { return m_text; } // NOLINT: reads as a view
+    constexpr std::size_t size() const { return m_text.size(); }
+    constexpr bool empty() const { return m_text.empty(); }
+
+private:
+    std::string_view m_text;
+};
 
 struct Entry {
     enum class Kind {
@@ -17,9 +45,9 @@ struct Entry {
         NoResult, // the calculator gave no result for these inputs
     };
 
-    std::string key;   // JSON member name, e.g. "pitch_change"
-    std::string label; // name in the text output, e.g. "Pitch change"
-    std::string unit;  // may be empty
+    Name key;   // JSON member name, e.g. "pitch_change"
+    Name label; // name in the text output, e.g. "Pitch change"
+    Name unit;  // may be empty
     Kind kind = Kind::NoResult;
     double number = 0;      // Number: the full value (a float widened exactly, or a double)
     std::int64_t count = 0; // Count
@@ -39,15 +67,15 @@ Entry JsonOnly(Entry entry);
 using Entries = std::vector<Entry>;
 
 // A calculator value as the window holds it: shown by the window's display rule.
-Entry NumberEntry(std::string key, std::string label, float value, std::string unit = {});
+Entry NumberEntry(Name key, Name label, float value, Name unit = {});
 
 // A value kept in double (a file's duration): shown by the display rule after rounding to the
 // float the window would hold, given in full in JSON.
-Entry DoubleEntry(std::string key, std::string label, double value, std::string unit = {});
+Entry DoubleEntry(Name key, Name label, double value, Name unit = {});
 
-Entry CountEntry(std::string key, std::string label, std::int64_t value, std::string unit = {});
-Entry TextEntry(std::string key, std::string label, std::string value);
-Entry FlagEntry(std::string key, std::string label, bool value);
-Entry NoResultEntry(std::string key, std::string label, std::string unit = {});
+Entry CountEntry(Name key, Name label, std::int64_t value, Name unit = {});
+Entry TextEntry(Name key, Name label, std::string value);
+Entry FlagEntry(Name key, Name label, bool value);
+Entry NoResultEntry(Name key, Name label, Name unit = {});
 
 } // namespace tq::cli

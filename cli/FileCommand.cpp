@@ -9,8 +9,11 @@
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tq::cli {
@@ -98,7 +101,8 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
     }
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
-            refusal = path + ": no " + entry.label + " (" + entry.reason + ")";
+            refusal.assign(path).append(": no ").append(entry.label).append(" (");
+            refusal.append(entry.reason).append(")");
             break;
         }
     }
@@ -127,6 +131,49 @@ int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
     return kExitUsage;
 }
 
+// From this many files on, a machine with two processors or more reads the headers with two
+// workers. Below it a second worker's start costs more than it saves.
+constexpr std::size_t kShareFrom = 256;
+
+using Take = std::function<void(std::size_t index, const audio::SampleFileResult& read)>;
+
+// Reads the header of every path and hands each result to `take` in the order of the paths. One
+// worker reads a few files ahead of the report. A long list on a machine with two processors is
+// shared by two workers, so that both read headers while this thread reports: the second half is
+// read on a thread of its own into memory while the first is read and reported, and is reported
+// after it. That thread's reader never falls back to reading in this process, which reads with
+// libsndfile on one thread at most.
+void ReadAll(const std::vector<std::string>& paths, const audio::WorkerOptions& options,
+             const Take& take) {
+    audio::HeaderReader reader(options);
+    if (paths.size() >= kShareFrom && std::thread::hardware_concurrency() >= 2) {
+        audio::WorkerOptions apart = options;
+        apart.readHereWhenNoWorker = nullptr;
+        // Started here: the worker dies with the thread that started it, and this one lives
+        // longest.
+        auto second = std::make_unique<audio::HeaderReader>(std::move(apart));
+        if (second->Prepare()) {
+            const std::size_t half = paths.size() / 2;
+            const std::span<const std::string> all(paths);
+            std::vector<audio::SampleFileResult> later(paths.size() - half);
+            std::jthread reading([&second, &later, all, half] {
+                second->ReadEach(all.subspan(half),
+                                 [&later](std::size_t index, audio::SampleFileResult read) {
+                                     later[index] = std::move(read);
+                                 });
+                second.reset();
+            });
+            reader.ReadEach(all.first(half), take);
+            reading.join();
+            for (std::size_t i = 0; i < later.size(); ++i) {
+                take(half + i, later[i]);
+            }
+            return;
+        }
+    }
+    reader.ReadEach(paths, take);
+}
+
 int RunFiles(const Output& output, const FileArgs& args) {
     for (const std::string& path : args.files) {
         if (path == "-") {
@@ -146,14 +193,13 @@ int RunFiles(const Output& output, const FileArgs& args) {
         json->BeginArray();
     }
     bool first = true;
-    // One worker process reads every header of the run, a few files ahead of the output; a
-    // header that never finishes costs that file, not the run.
+    // Worker processes read the headers, a few files ahead of the output; a header that never
+    // finishes costs that file, not the run.
     audio::WorkerOptions options;
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
     };
-    audio::HeaderReader reader(std::move(options));
-    reader.ReadEach(args.files, [&](std::size_t index, const audio::SampleFileResult& read) {
+    ReadAll(args.files, options, [&](std::size_t index, const audio::SampleFileResult& read) {
         const std::string& path = args.files[index];
         std::string problem = read ? std::string{} : read.error;
         Entries entries;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq::cli {
@@ -10,19 +11,21 @@ namespace {
 
 constexpr std::string_view kNoResultText = "-";
 
-std::string ValueText(const Entry& entry) {
+// The text of an entry's value: its own text, or a count written into `scratch`.
+std::string_view ValueText(const Entry& entry, std::string& scratch) {
     switch (entry.kind) {
     case Entry::Kind::Number:
     case Entry::Kind::Text:
         return entry.text;
     case Entry::Kind::Count:
-        return std::to_string(entry.count);
+        scratch = std::to_string(entry.count);
+        return scratch;
     case Entry::Kind::Flag:
         return entry.flag ? "yes" : "no";
     case Entry::Kind::NoResult:
         break;
     }
-    return std::string{kNoResultText};
+    return kNoResultText;
 }
 
 void Pad(std::string& line, std::size_t used, std::size_t width) {
@@ -38,13 +41,14 @@ void Pad(std::string& line, std::size_t used, std::size_t width) {
 void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_view indent) {
     std::size_t labelWidth = 0;
     std::size_t valueWidth = 0;
-    std::vector<std::string> values(entries.size());
+    std::vector<std::string> counts(entries.size());
+    std::vector<std::string_view> values(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         if (entry.show == Entry::Show::JsonOnly) {
             continue;
         }
-        values[i] = ValueText(entry);
+        values[i] = ValueText(entry, counts[i]);
         labelWidth = std::max(labelWidth, entry.label.size());
         if (!entry.unit.empty()) {
             valueWidth = std::max(valueWidth, values[i].size());
@@ -57,14 +61,14 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
         if (entry.show == Entry::Show::JsonOnly) {
             continue;
         }
-        const std::string& value = values[i];
+        const std::string_view value = values[i];
         text += indent;
-        text += entry.label;
+        text += entry.label.view();
         Pad(text, entry.label.size(), labelWidth + 2);
         text += value;
         if (!entry.unit.empty()) {
             Pad(text, value.size(), valueWidth + 1);
-            text += entry.unit;
+            text += entry.unit.view();
         }
         text += '\n';
     }

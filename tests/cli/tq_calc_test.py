@@ -793,6 +793,38 @@ class FileFolder(unittest.TestCase):
             self.assertEqual(text.returncode, 0)
             self.assertEqual(text.stdout.decode().count("\n  Tempo "), count)
 
+    def test_failures_keep_their_place_in_a_long_list(self):
+        # A list long enough to be shared by two readers on a machine with two processors: a
+        # missing file, a text file and a header that never ends stand in both halves, and each
+        # is reported at its own place, in the order given, with every other file read.
+        count = 300
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for i in range(count):
+                path = os.path.join(folder, f"sample{i:03d}.wav")
+                write_wav(path, 1.5 + i / 100, bits=8, channels=1, rate=11025)
+                paths.append(path)
+            stuck = os.path.join(folder, "stuck.wav")
+            with open(stuck, "wb") as out:
+                out.write(base64.b64decode(STUCK_HEADER_WAV))
+            text = os.path.join(folder, "notes.wav")
+            with open(text, "w") as out:
+                out.write("not a sound\n")
+            missing = os.path.join(folder, "missing.wav")
+            bad = {10: missing, 200: stuck, 250: text, 299: missing}
+            for index, path in bad.items():
+                paths[index] = path
+            result = run("file", "--json", *paths)
+            self.assertEqual(result.returncode, 1)
+            files = json.loads(result.stdout)
+            self.assertEqual([entry["file"] for entry in files], paths)
+            for index, entry in enumerate(files):
+                self.assertEqual("error" in entry, index in bad, index)
+            errors = result.stderr.decode().splitlines()
+            self.assertEqual([line.split(": ")[1] for line in errors],
+                             [bad[i] for i in sorted(bad)])
+            self.assertIn("did not end within 2 seconds", errors[1])
+
 
 def no_process_left():
     """At the end of the run: every program started here, and every worker of theirs, has gone."""
