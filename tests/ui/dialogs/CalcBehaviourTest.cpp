@@ -271,13 +271,22 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fBars), 0u);
 }
 
-// A value typed with seven significant digits is used as typed, shown with six, and the next
-// Calc uses the rounded value.
-TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
+// A whole number keeps every digit, so a second Calc computes with the same value; a value with a
+// fraction and seven significant digits is used as typed, shown with six, and the next Calc uses
+// the rounded value.
+TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalcUnlessWhole) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004");
         Choose(calc, IDC_CALC_SAMPLE_BITS, "8");
         Choose(calc, IDC_CALC_SAMPLE_RATE, "11025");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004");
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1000004");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1000004");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
+
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004.5");
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1e+006");
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");

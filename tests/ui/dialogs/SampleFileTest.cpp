@@ -194,7 +194,7 @@ const FormatCase kFormatCases[] = {
     // 192000 x 10 s = 1920000 frames x 2 x 32 / 8 = 15360000 bytes; 8 bars: 192 bpm is over,
     // 4 bars: 96 bpm.
     {"Wav32BitFloat192000", "f.wav", "-r 192000 -c 2 -b 32 -e floating-point", 192000, 1920000,
-     "1.536e+007", "32", "Stereo", "192000", "10", "4", "96"},
+     "15360000", "32", "Stereo", "192000", "10", "4", "96"},
     // 64-bit float has no place in the list: 16-bit PCM, 22000 x 2 x 2 = 88000 bytes at 32000 Hz
     // for 22000 / 32000 = 0.6875 s; 1 bar: 349.091 bpm, so the bars stay at 1.
     {"WavDoubleTooShortForBars", "d.wav", "-r 32000 -c 2 -b 64 -e floating-point", 32000, 22000,
@@ -435,7 +435,7 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
         Type(calc, IDC_CALC_WAV_SECONDS, "2");
         Choose(calc, IDC_CALC_WAV_CHANNELS, "Stereo");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2.304e+006");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2304000");
     });
 }
 
