@@ -383,7 +383,7 @@ TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
             QAction* open = nullptr;
             const QList<QAction*> actions = menu->actions();
             for (qsizetype i = 1; i < actions.size(); ++i) {
-                if (actions[i]->text() == "&Open sample file...") {
+                if (actions[i]->text() == "&Open sample file...\tCtrl+O") {
                     open = actions[i];
                     EXPECT_TRUE(actions[i - 1]->isSeparator());
                 }
@@ -437,6 +437,34 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2304000");
     });
+}
+
+} // namespace
+} // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// A load starts clean: the +12 semitones set for an earlier sample would double this loop's
+// tempo (120 -> 240 bpm) without a word. The caption names the file after the program's own.
+TEST_F(SampleFileTest, LoadResetsThePitchModificationAndNamesTheFile) {
+    const auto loop = Loop();
+    RunCalc([&](QDialog* calc) {
+        EXPECT_EQ(calc->windowTitle(), "Tempolar ( www.varnok.example )");
+        WhenOpen(kPitchModTemplateId, [](QDialog* dialog) {
+            Type(dialog, IDC_PITCH_SEMITONES, "12");
+            PressKeyIn(dialog, Qt::Key_Return);
+        });
+        Click(calc, IDC_CALC_PITCH_MOD);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "+12 st");
+        EXPECT_TRUE(DropFiles(calc, calc, {loop}));
+        ExpectLoopShown(calc);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "");
+        EXPECT_EQ(calc->windowTitle(), "Tempolar ( www.varnok.example ) - loop.wav");
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_pitchModDlg.Values().m_nSemitones, 0);
+    EXPECT_EQ(m_pitchModDlg.Values().m_nCents, 0);
 }
 
 } // namespace
