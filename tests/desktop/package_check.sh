@@ -47,7 +47,8 @@ grep -E '^(Inst|Conf) tempolar ' "$work/apt.txt"
 echo "== the unpacked tree"
 dpkg-deb -x "$deb" "$work/root"
 # Both programs and their manual pages; the command-line one runs from the tree too.
-for file in usr/bin/tq usr/bin/tq-calc usr/share/man/man1/tq.1.gz usr/share/man/man1/tq-calc.1.gz; do
+for file in usr/bin/tq usr/bin/tq-calc usr/share/man/man1/tq.1.gz usr/share/man/man1/tq-calc.1.gz \
+            usr/share/tq/tq-help.html usr/share/tq/tq-help/calculator.png; do
   [ -e "$work/root/$file" ] || { echo "the package lacks $file"; exit 1; }
 done
 # libsndfile and its codecs load with the first sound file, not with every start of either program.
