@@ -14,8 +14,8 @@
 #include "WindowTimers.h"
 
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq {

@@ -25,8 +25,7 @@ constexpr RoundTripRow kRoundTripTable[] = {
     {"SevenDigitsRoundedToSix", Bits(1234567.5f), "1.23457e+006", Bits(1234570.0f)},
     {"SevenDigitWholeStaysExact", Bits(1234567.0f), "1234567", Bits(1234567.0f)},
     {"LoopBytesStayExact", Bits(1882893.0f), "1882893", Bits(1882893.0f)},
-    {"LargestWholeBelowTwoTo31StaysExact", Bits(2147483520.0f), "2147483520",
-     Bits(2147483520.0f)},
+    {"LargestWholeBelowTwoTo31StaysExact", Bits(2147483520.0f), "2147483520", Bits(2147483520.0f)},
     // 2^31 itself is written with six digits; 2147480000 lies halfway between the floats
     // 2147479936 and 2147480064 (spacing 128), and the tie goes to the even mantissa 16777188.
     {"TwoTo31ComesBackSmaller", Bits(2147483648.0f), "2.14748e+009", Bits(2147480064.0f)},
@@ -128,8 +127,7 @@ TEST(RoundTripStability, ShownTextIsShownAgain) {
             const std::optional<float> back = FloatFromFieldText(text);
             ASSERT_TRUE(back.has_value()) << text;
             const std::string again = FloatToFieldText(*back);
-            const bool wholeBelowTwoTo31 =
-                std::fabs(*back) < 0x1p31f && std::trunc(*back) == *back;
+            const bool wholeBelowTwoTo31 = std::fabs(*back) < 0x1p31f && std::trunc(*back) == *back;
             if (again != text) {
                 ASSERT_TRUE(wholeBelowTwoTo31 && text.find('e') != std::string::npos)
                     << std::hex << signedBits << " '" << text << "' -> '" << again << "'";

@@ -1,20 +1,20 @@
 #include "ui/dialogs/CalcDlg.h"
 
 #include "core/Calculate.h"
-#include "core/PitchSplit.h"
 #include "core/ChoiceLists.h"
+#include "core/PitchSplit.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/Strings.h"
 #include "settings/Settings.h"
+#include "text/NumberText.h"
 #include "ui/dialogs/CalcRememberedValues.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
 #include "ui/dialogs/SplashDlg.h"
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/framework/DataExchange.h"
-#include "text/NumberText.h"
 
 #include <cmath>
 #include <string>
@@ -301,9 +301,9 @@ void CCalcDlg::OnPitchMod() {
 
 void CCalcDlg::ShowPitchModification() {
     const PitchCompensation& pitch = m_pitchModDlg.Values();
-    Window()->SetText(IDC_CALC_PITCH_MOD_NOTE,
-                      PitchModificationText(pitch.m_nSemitones, pitch.m_nCents,
-                                            m_values.m_bCentBase));
+    Window()->SetText(
+        IDC_CALC_PITCH_MOD_NOTE,
+        PitchModificationText(pitch.m_nSemitones, pitch.m_nCents, m_values.m_bCentBase));
 }
 
 void CCalcDlg::OnSysCommand(unsigned command) {

@@ -10,8 +10,8 @@
 #include "platform/MessageBox.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
-#include "ui/dialogs/PitchModDlg.h"
 #include "text/NumberText.h"
+#include "ui/dialogs/PitchModDlg.h"
 
 #include <string>
 #include <vector>

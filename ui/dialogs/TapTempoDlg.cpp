@@ -1,8 +1,8 @@
 #include "ui/dialogs/TapTempoDlg.h"
 
 #include "res/TapTempoTemplate.h"
-#include "ui/framework/DataExchange.h"
 #include "text/NumberText.h"
+#include "ui/framework/DataExchange.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include "CalcWindowFixture.h"
 
 #include "res/TapTempoTemplate.h"
-#include "ui/dialogs/TapTempoDlg.h"
 #include "text/NumberText.h"
+#include "ui/dialogs/TapTempoDlg.h"
 
 #include <QAction>
 #include <QApplication>

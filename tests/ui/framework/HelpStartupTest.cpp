@@ -181,9 +181,8 @@ TEST_F(HelpKeyTest, DesktopEngineWithoutAPageSaysSo) {
     DesktopHelpEngine help;
     app.SetHelpEngine(&help);
     app.run = [&] {
-        RunScript(dialog, [&](QDialog* window) {
-            QTest::keyClick(Control(window, kCount), Qt::Key_F1);
-        });
+        RunScript(dialog,
+                  [&](QDialog* window) { QTest::keyClick(Control(window, kCount), Qt::Key_F1); });
     };
     EXPECT_EQ(Start(app), 0);
     ::setenv("PATH", savedPath.c_str(), 1);
