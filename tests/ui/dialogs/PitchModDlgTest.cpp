@@ -3,6 +3,7 @@
 // and the double save of OK.
 #include "CalcWindowFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <bit>
@@ -84,6 +85,11 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
                   std::bit_cast<std::uint32_t>(row.compensation));
         EXPECT_EQ(Text(calc, IDC_CALC_LFO_BPM), "1.50") << "no load after the dialog";
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE).toStdString(), row.shown);
+        // The longest note, a two-digit change of both, fits its label.
+        auto* note = Control<QLabel>(calc, IDC_CALC_PITCH_MOD_NOTE);
+        ASSERT_NE(note, nullptr);
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(QStringLiteral("-12 st -50 cb")),
+                  note->contentsRect().width());
         // The focus is back on the result the dialog corrects, so Enter runs Calc.
         EXPECT_EQ(FocusedId(calc), IDC_CALC_SAMPLE_BPM);
         PressKeyIn(calc, Qt::Key_Return);
