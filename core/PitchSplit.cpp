@@ -44,6 +44,26 @@ std::string HundredthsText(std::int64_t hundredths) {
            (fraction < 10 ? "0" : "") + std::to_string(fraction);
 }
 
+namespace {
+
+std::string Signed(std::int32_t value) {
+    const std::int64_t wide = value;
+    return (wide < 0 ? "-" : "+") + std::to_string(wide < 0 ? -wide : wide);
+}
+
+} // namespace
+
+std::string PitchModificationText(std::int32_t semitones, std::int32_t cents, BOOL centBase) {
+    std::string text;
+    if (semitones != 0) {
+        text = Signed(semitones) + " st";
+    }
+    if (cents != 0) {
+        text += (text.empty() ? "" : " ") + Signed(cents) + (centBase != 0 ? " cb" : " ct");
+    }
+    return text;
+}
+
 std::string PitchSplitText(const std::optional<PitchSplit>& split, BOOL centBase) {
     if (!split) {
         return {};

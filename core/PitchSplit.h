@@ -25,6 +25,10 @@ std::optional<PitchSplit> SplitPitch(float pitch, BOOL centBase);
 // "+7 st +1.96 ct"; in cent-base mode "+7 st +1.67 cb". The empty text for an empty split.
 std::string PitchSplitText(const std::optional<PitchSplit>& split, BOOL centBase);
 
+// A pitch modification as the window notes it: "+12 st", "-1 st +50 ct", "+30 ct" (cent-base
+// units "cb"); the empty text when both numbers are 0 and nothing is modified.
+std::string PitchModificationText(std::int32_t semitones, std::int32_t cents, BOOL centBase);
+
 // The leftover's sign, whole part and two decimals: "+1.96", "-50.00", "+0.00".
 std::string HundredthsText(std::int64_t hundredths);
 

@@ -110,4 +110,15 @@ double TapTempo::FittedInterval() const {
     return std::isnan(slope) ? 0.0 : slope;
 }
 
+double RoundedTempo(const TapEstimate& estimate) {
+    if (!estimate.HasTempo()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double whole = std::round(estimate.bpm);
+    if (estimate.HasSpread() && std::fabs(whole - estimate.bpm) <= 2.0 * estimate.spread) {
+        return whole;
+    }
+    return std::round(estimate.bpm * 10.0) / 10.0;
+}
+
 } // namespace tq

@@ -24,6 +24,11 @@ struct TapEstimate {
     bool HasSpread() const;
 };
 
+// The tempo a musician takes from the estimate: the nearest whole bpm when it lies within two
+// standard errors of the fit, else the fit to the nearest 0.1 bpm. Two taps have no standard
+// error, so they give 0.1 bpm. Not a number while the estimate has no tempo.
+double RoundedTempo(const TapEstimate& estimate);
+
 class TapTempo {
 public:
     // Limits of one interval against the median interval of the series so far: an interval

@@ -199,8 +199,10 @@ void CheckIntRead(std::string_view text) {
     }
 }
 
-// A shown value reads back as the float nearest its six digits, which shows the same text; a
-// value that is not finite shows a text that cannot be read back.
+// A shown value reads back as the float nearest its text, which shows the same text, or, where
+// six digits read back as a whole number below 2^31, that number's digits, which read back as the
+// same float; a value that is not finite shows a text that cannot be read back. A whole number
+// below 2^31 reads back as itself.
 void CheckShowAndReadBack(std::uint32_t bits) {
     const float value = std::bit_cast<float>(bits);
     const std::string text = tq::FloatToFieldText(value);
@@ -218,8 +220,20 @@ void CheckShowAndReadBack(std::uint32_t bits) {
     if (!back) {
         Fail("read back", text, "rejected, shown from " + Describe(value));
     }
-    if (tq::FloatToFieldText(*back) != text) {
-        Fail("second display", text, tq::FloatToFieldText(*back));
+    const bool wholeBelowTwoTo31 = std::fabs(value) < 0x1p31f && std::trunc(value) == value;
+    if (wholeBelowTwoTo31 && std::bit_cast<std::uint32_t>(*back) != (bits & 0x7FFFFFFFu) &&
+        std::bit_cast<std::uint32_t>(*back) != bits) {
+        Fail("whole number read back", text, Describe(back) + " from " + Describe(value));
+    }
+    const std::string again = tq::FloatToFieldText(*back);
+    if (again != text) {
+        const bool backWhole = std::fabs(*back) < 0x1p31f && std::trunc(*back) == *back;
+        const std::optional<float> backAgain = tq::FloatFromFieldText(again);
+        if (!backWhole || text.find('e') == std::string::npos || !backAgain ||
+            std::bit_cast<std::uint32_t>(*backAgain) != std::bit_cast<std::uint32_t>(*back) ||
+            tq::FloatToFieldText(*backAgain) != again) {
+            Fail("second display", text, again);
+        }
     }
     // Six significant digits are within half a unit of the sixth digit, 5e-6 of the value; the
     // read adds at most half a float step.

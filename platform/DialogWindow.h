@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq {
@@ -65,6 +66,8 @@ public:
     virtual Rect ClientRect() const = 0;
     virtual void Invalidate() = 0;
     virtual void SetIcon(const IconResource& icon, bool big) = 0;
+    // The window's caption, in the title bar and the task bar.
+    virtual void SetCaption(std::string_view caption) = 0;
     // Keeps the window above the other windows of the desktop, or lets it go back among them.
     virtual void SetTopMost(bool topMost) = 0;
     // Files dragged from the desktop may be dropped on the window (DialogClient::WindowDropFiles).

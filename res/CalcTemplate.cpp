@@ -36,11 +36,14 @@ constexpr ControlTemplate kControls[] = {
     {1030, DropDownList, "", 336, 100, 60, 60, cs::TabStop},
     {1034, Edit, "", 335, 170, 60, 12, kInput},
     {1036, Edit, "", 430, 25, 60, 12, kInput},
+    {1043, PushButton, "X", 495, 27, 10, 10, cs::TabStop}, // right after the length it sets
     {1037, DropDownList, "", 430, 50, 60, 45, cs::TabStop},
     {1038, DropDownList, "", 431, 75, 60, 35, cs::TabStop},
     {1039, DropDownList, "", 431, 100, 60, 60, cs::TabStop},
     {1041, Edit, "", 430, 126, 60, 12, kInput},
     {1042, UpDown, "Spin1", 492, 125, 11, 14, 0},
+    // After the last input of its calculator: the result it corrects takes no tab stop.
+    {1044, PushButton, "X", 495, 152, 10, 10, cs::TabStop},
     {1003, DefPushButton, "Ca&lc", 465, 225, 50, 15, cs::TabStop},
     {1009, PushButton, "&Clear", 465, 242, 50, 15, cs::TabStop},
     {2, PushButton, "E&xit", 465, 260, 50, 14, cs::TabStop},
@@ -107,10 +110,8 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "Result in Bpm", 430, 140, 51, 8, 0},
     {1040, Edit, "", 430, 151, 60, 12, kResult},
     {0, Label, "Number of bars", 430, 115, 65, 8, 0},
-    {0, GroupBox, "Bytes -> Bpm", 425, 5, 90, 165, 0},
-    {1043, PushButton, "X", 495, 27, 10, 10, 0},
+    {0, GroupBox, "Bytes -> Bpm", 425, 5, 90, 178, 0},
     {1046, AutoCheckBox, "Cent base = -63,...,63", 55, 240, 85, 10, cs::TabStop},
-    {1044, PushButton, "X", 495, 152, 10, 10, 0},
     {1047, Edit, "", 335, 220, 60, 12, kResult},
     {0, Label, "LFO Rate", 335, 210, 60, 8, 0},
     {0, Label, "a3k", 396, 223, 14, 8, 0},
@@ -143,6 +144,8 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "64d", 258, 161, 16, 8, 0},
     {IDC_CALC_DELAY_64D, Edit, "", 276, 160, 30, 12, kDelay},
     {0, Label, "ms", 308, 161, 12, 8, 0},
+    // Under the tempo of a sample: the pitch modification it is corrected by, while one is set.
+    {IDC_CALC_PITCH_MOD_NOTE, Label, "", 430, 166, 80, 8, 0},
 };
 
 // Every control name of CalcTemplate.h is one control of this table, of the kind its code expects.
@@ -179,7 +182,7 @@ static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
               Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT, Edit) &&
               Named(IDC_CALC_DELAY_4D, Edit) && Named(IDC_CALC_DELAY_8D, Edit) &&
               Named(IDC_CALC_DELAY_16D, Edit) && Named(IDC_CALC_DELAY_32D, Edit) &&
-              Named(IDC_CALC_DELAY_64D, Edit));
+              Named(IDC_CALC_DELAY_64D, Edit) && Named(IDC_CALC_PITCH_MOD_NOTE, Label));
 
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {

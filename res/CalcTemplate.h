@@ -84,6 +84,7 @@ inline constexpr int IDC_CALC_DELAY_8D = 1052;
 inline constexpr int IDC_CALC_DELAY_16D = 1053;
 inline constexpr int IDC_CALC_DELAY_32D = 1054;
 inline constexpr int IDC_CALC_DELAY_64D = 1055;
+inline constexpr int IDC_CALC_PITCH_MOD_NOTE = 1056; // the pitch modification in force, if any
 
 // The labels of the pitch figures, by mode: cents, or the cent-base units some samplers use.
 inline constexpr std::string_view kPitchResultLabelCents = "Result in Cents";

@@ -24,5 +24,8 @@ inline constexpr unsigned IDM_ONTOP = 0x0040;
 inline constexpr unsigned IDS_ONTOP = 104;
 // "Open sample file...": the desktop's file dialog for a sound file.
 inline constexpr unsigned IDM_OPENSAMPLE = 0x0050;
+// "Remember values": a checked entry; while it holds, the window keeps its values between runs.
+inline constexpr unsigned IDM_REMEMBER = 0x0060;
+inline constexpr unsigned IDS_REMEMBER = 105;
 
 } // namespace tq

@@ -12,10 +12,9 @@ struct StringResource {
 };
 
 constexpr StringResource kStringTable[] = {
-    {IDS_ABOUTBOX, "&About TQ..."},
-    {IDS_OPENSAMPLE, "&Open sample file..."},
-    {IDS_TAPTEMPO, "&Tap tempo..."},
-    {IDS_ONTOP, "Always on &top"},
+    {IDS_ABOUTBOX, "&About TQ..."},          {IDS_OPENSAMPLE, "&Open sample file...\tCtrl+O"},
+    {IDS_TAPTEMPO, "&Tap tempo...\tCtrl+T"}, {IDS_ONTOP, "Always on &top"},
+    {IDS_REMEMBER, "&Remember values"},
 };
 
 } // namespace

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth xdotool xclip python3
   clang libclang-rt-14-dev
   locales
+  # The help page is made from the README.
+  cmark
   # The desktop checks: validators, the package, a screen reader's bus, Wayland.
   desktop-file-utils appstream shared-mime-info lintian dpkg-dev
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland

@@ -121,6 +121,20 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     return value ? ini::LeadingInteger(*value) : defaultValue;
 }
 
+std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
+                                                   std::string_view fileName) {
+    const fs::path file = ResolveProfilePath(fileName);
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    const std::string* text = Cache().Read(file);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::string_view> value = ini::FindValue(*text, section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName) {
     if (!ini::IsWritableSection(section) || !ini::IsWritableKey(key) ||

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tq {
@@ -21,6 +23,11 @@ std::filesystem::path ResolveProfilePath(std::string_view fileName);
 // time); reads in between take the text kept from the last one.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName);
+
+// The text of key's value in section of the file, after its leading blanks; nullopt when the
+// file, the section or the key is missing or the file cannot be read. Names compare as above.
+std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
+                                                   std::string_view fileName);
 
 // Sets key in section of the file to value, creating the folder (0700), the file, the section and
 // the key as needed and keeping every other line as it was. The read and the write happen under

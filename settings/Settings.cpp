@@ -21,6 +21,9 @@ constexpr SettingKey kCentCheck{"CentCheck", 0}; // a new user starts in cents
 constexpr SettingKey kSplashOn{"SplashOn", 0};
 constexpr SettingKey kSamplesCheck{"SamplesCheck", 0};
 constexpr SettingKey kOnTop{"OnTop", 0};
+constexpr SettingKey kRememberValues{"RememberValues", 1};
+// The window's remembered values stand apart, so the keys of "TQ" keep their meaning.
+constexpr std::string_view kValuesSection = "Values";
 
 int Read(const SettingKey& key) {
     return GetPrivateProfileInt(kSection, key.name, key.defaultValue, kFileName);
@@ -55,6 +58,26 @@ int ReadOnTop() {
 
 void WriteOnTop(bool onTop) {
     Write(kOnTop, onTop ? "1" : "0");
+}
+
+int ReadRememberValues() {
+    return Read(kRememberValues);
+}
+
+void WriteRememberValues(bool remember) {
+    Write(kRememberValues, remember ? "1" : "0");
+}
+
+std::optional<std::string> ReadRememberedValue(std::string_view key) {
+    std::optional<std::string> text = GetPrivateProfileString(kValuesSection, key, kFileName);
+    if (text && text->empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void WriteRememberedValue(std::string_view key, std::string_view text) {
+    static_cast<void>(WritePrivateProfileString(kValuesSection, key, text, kFileName));
 }
 
 int ReadSamplesCheck() {

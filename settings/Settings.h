@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace tq {
 
@@ -20,6 +23,17 @@ void WriteSplashOn();
 int ReadOnTop();
 // Stores "1" when onTop is set, else "0".
 void WriteOnTop(bool onTop);
+
+// Whether the calculator window remembers its values between runs; 1 (yes) when not stored.
+int ReadRememberValues();
+// Stores "1" when remember is set, else "0".
+void WriteRememberValues(bool remember);
+
+// A value the calculator window remembered under key, in a section of its own ("Values"), as it
+// was written; nullopt when none is stored. An empty text is a forgotten value.
+std::optional<std::string> ReadRememberedValue(std::string_view key);
+// Stores text under key; an empty text forgets the value.
+void WriteRememberedValue(std::string_view key, std::string_view text);
 
 // Whether the Sample length dialog takes positions in samples; 0 when not stored.
 int ReadSamplesCheck();

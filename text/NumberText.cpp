@@ -154,17 +154,28 @@ std::string FloatToFieldText(float value) {
     if (biased == 0 && fraction == 0) {
         return "0";
     }
+    std::array<char, 32> buffer{};
+    char* out = buffer.data();
+    if (negative) {
+        *out++ = '-';
+    }
+    // A whole number below 2^31 in magnitude is written with all its digits, so that a byte count
+    // such as 1882893 reads back as itself (below 10^6 the six-digit rule writes the same text).
+    if (biased >= 127 && biased < 127 + 31) {
+        const int shift = 150 - static_cast<int>(biased); // mantissa bits below the binary point
+        const uint32_t mantissa = fraction | (uint32_t{1} << 23);
+        if (shift <= 0 || (mantissa & ((uint32_t{1} << shift) - 1)) == 0) {
+            const uint32_t whole = shift > 0 ? mantissa >> shift : mantissa << -shift;
+            out = std::to_chars(out, buffer.data() + buffer.size(), whole).ptr;
+            return std::string(buffer.data(), out);
+        }
+    }
     // value = mantissa * 2^binaryExponent exactly
     const uint32_t mantissa = biased == 0 ? fraction : (fraction | (uint32_t{1} << 23));
     const int binaryExponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
     const detail::Decimal6 six =
         detail::RoundToSixDigits(detail::RoundTo17Digits(mantissa, binaryExponent));
 
-    std::array<char, 32> buffer{};
-    char* out = buffer.data();
-    if (negative) {
-        *out++ = '-';
-    }
     out = WriteSixDigits(out, six.digits, six.exponent);
     return std::string(buffer.data(), out);
 }

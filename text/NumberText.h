@@ -19,8 +19,9 @@ std::optional<float> FloatFromFieldText(std::string_view text);
 // decimal digits, saturating at the int32 limits. Rejected like FloatFromFieldText.
 std::optional<int32_t> IntFromFieldText(std::string_view text);
 
-// Writes a float with six significant digits: fixed form from 0.0001 to below 1000000,
-// exponent form "1.23457e+006" otherwise; "1.#INF", "1.#QNAN" and the like for the values that
+// Writes a float: a whole number of magnitude below 2^31 with all its digits ("1882893");
+// any other value with six significant digits, in fixed form from 0.0001 to below 1000000 and
+// in exponent form "1.23457e+006" otherwise; "1.#INF", "1.#QNAN" and the like for the values that
 // are not finite, and "-1.#IND" for the not-a-number this machine's invalid operations give.
 std::string FloatToFieldText(float value);
 

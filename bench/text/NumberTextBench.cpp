@@ -41,6 +41,18 @@ std::vector<float> TypicalResults() {
     return values;
 }
 
+// Whole byte counts of sample files and recordings, 10^5 to 2^31: written with all their digits.
+std::vector<float> ByteCounts() {
+    std::mt19937 random(24680);
+    std::uniform_real_distribution<double> exponent(5.0, 9.33);
+    std::vector<float> values;
+    values.reserve(kCount);
+    while (values.size() < kCount) {
+        values.push_back(static_cast<float>(std::round(std::pow(10.0, exponent(random)))));
+    }
+    return values;
+}
+
 std::vector<float> RandomBitPatterns() {
     std::mt19937 random(67890);
     std::vector<float> values;
@@ -66,13 +78,15 @@ std::vector<std::string> FieldTexts(const std::vector<float>& values) {
 const std::vector<float>& Inputs(int set) {
     static const std::vector<float> typical = TypicalResults();
     static const std::vector<float> random = RandomBitPatterns();
-    return set == 0 ? typical : random;
+    static const std::vector<float> bytes = ByteCounts();
+    return set == 0 ? typical : set == 1 ? random : bytes;
 }
 
 const std::vector<std::string>& Texts(int set) {
     static const std::vector<std::string> typical = FieldTexts(Inputs(0));
     static const std::vector<std::string> random = FieldTexts(Inputs(1));
-    return set == 0 ? typical : random;
+    static const std::vector<std::string> bytes = FieldTexts(Inputs(2));
+    return set == 0 ? typical : set == 1 ? random : bytes;
 }
 
 void FloatToFieldText(benchmark::State& state, int set) {
@@ -136,14 +150,18 @@ void Strtod(benchmark::State& state, int set) {
 
 BENCHMARK_CAPTURE(FloatToFieldText, typical, 0);
 BENCHMARK_CAPTURE(FloatToFieldText, random_bits, 1);
+BENCHMARK_CAPTURE(FloatToFieldText, byte_counts, 2);
 BENCHMARK_CAPTURE(SnprintfG6, typical, 0);
 BENCHMARK_CAPTURE(SnprintfG6, random_bits, 1);
+BENCHMARK_CAPTURE(SnprintfG6, byte_counts, 2);
 BENCHMARK_CAPTURE(ToCharsScientific16, typical, 0);
 BENCHMARK_CAPTURE(ToCharsScientific16, random_bits, 1);
 BENCHMARK_CAPTURE(FloatFromFieldText, typical, 0);
 BENCHMARK_CAPTURE(FloatFromFieldText, random_bits, 1);
+BENCHMARK_CAPTURE(FloatFromFieldText, byte_counts, 2);
 BENCHMARK_CAPTURE(Strtod, typical, 0);
 BENCHMARK_CAPTURE(Strtod, random_bits, 1);
+BENCHMARK_CAPTURE(Strtod, byte_counts, 2);
 
 } // namespace
 

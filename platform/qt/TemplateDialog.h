@@ -85,6 +85,7 @@ public:
     Rect ClientRect() const override;
     void Invalidate() override;
     void SetIcon(const IconResource& icon, bool big) override;
+    void SetCaption(std::string_view caption) override;
     void SetTopMost(bool topMost) override;
     void DragAcceptFiles(bool accept) override;
     void Post(std::function<void()> work) override;

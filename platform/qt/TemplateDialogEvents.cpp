@@ -172,6 +172,10 @@ void TemplateDialog::CheckSystemMenuItem(unsigned command, bool checked) {
     }
 }
 
+void TemplateDialog::SetCaption(std::string_view caption) {
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
 void TemplateDialog::SetTopMost(bool topMost) {
     // Changing a shown window's flags hides it; it is shown again where it was.
     const bool shown = isVisible();

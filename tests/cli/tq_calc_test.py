@@ -138,6 +138,8 @@ TEXT_ROWS = [
      "64d   43.9453 ms\n"),
     # Window's opening choices "16", "Stereo", "44100": 44100 * 1 * 16 / 8 * 2 = 176400
     ("wav_size_defaults", ["wav-size", "1"], "Size  176400 bytes\n"),
+    # 44100 * 60 * 16 / 8 * 2 = 10584000: a whole number below 2^31 keeps all its digits
+    ("wav_size_a_minute", ["wav-size", "60"], "Size  10584000 bytes\n"),
     # 11025 * 1 * 16 / 8 * 2 = 44100
     ("wav_size_11025", ["wav-size", "1", "--bits", "16", "--channels", "stereo", "--rate",
                         "11025"], "Size  44100 bytes\n"),

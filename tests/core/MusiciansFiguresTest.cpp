@@ -287,5 +287,16 @@ TEST(ChangePitchUnits, ConvertedWithoutTempos) {
     EXPECT_EQ(cleared.m_strPitchSplit, "");
 }
 
+// The note beside the tempo of a sample while a pitch modification is set.
+TEST(PitchModificationText, NamesWhatIsSet) {
+    EXPECT_EQ(PitchModificationText(0, 0, 0), "");
+    EXPECT_EQ(PitchModificationText(12, 0, 0), "+12 st");
+    EXPECT_EQ(PitchModificationText(-12, 0, 1), "-12 st");
+    EXPECT_EQ(PitchModificationText(0, 50, 0), "+50 ct");
+    EXPECT_EQ(PitchModificationText(-1, 30, 0), "-1 st +30 ct");
+    EXPECT_EQ(PitchModificationText(1, -10, 1), "+1 st -10 cb");
+    EXPECT_EQ(PitchModificationText(-2147483647 - 1, 0, 0), "-2147483648 st");
+}
+
 } // namespace
 } // namespace tq

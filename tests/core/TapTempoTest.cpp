@@ -136,5 +136,46 @@ TEST(TapTempo, ResetForgetsTheSeries) {
     EXPECT_FALSE(estimate.HasTempo());
 }
 
+// The figure OK puts in: the whole bpm when it lies within two standard errors of the fit, else
+// the fit to 0.1 bpm. Estimates made by hand, so the edges sit exactly where the rule puts them.
+struct RoundingRow {
+    const char* name;
+    double bpm;
+    double spread; // NaN: two taps, no standard error
+    double rounded;
+    friend void PrintTo(const RoundingRow& row, std::ostream* out) { *out << row.name; }
+};
+
+const RoundingRow kRoundingRows[] = {
+    // Eight taps 0.5 s apart on a millisecond clock: 119.991 +- 0.01, 120 lies 0.009 away.
+    {"EightTapsAt120", 119.991, 0.01, 120.0},
+    // 0.25 away from 120 (both exact in binary): within two spreads of 0.125, on the edge.
+    {"OnTheEdgeOfTwoSpreads", 120.25, 0.125, 120.0},
+    {"JustBeyondTwoSpreads", 120.25, 0.124, 120.3},
+    {"BelowAWholeBpmBeyond", 119.7, 0.1, 119.7},
+    {"PerfectTapsOffWhole", 93.75, 0.0, 93.8}, // 60 / 0.64: half a tenth rounds away from zero
+    {"PerfectTapsOnWhole", 100.0, 0.0, 100.0},
+    {"TwoTapsToATenth", 119.96, kNone, 120.0},
+    {"TwoTapsBelow", 119.94, kNone, 119.9},
+    {"LargeSpreadStillWhole", 87.4, 5.0, 87.0},
+};
+
+class TapRoundingTest : public ::testing::TestWithParam<RoundingRow> {};
+
+TEST_P(TapRoundingTest, RoundsToWholeWithinTwoSpreads) {
+    const RoundingRow& row = GetParam();
+    TapEstimate estimate;
+    estimate.taps = std::isnan(row.spread) ? 2 : 8;
+    estimate.bpm = row.bpm;
+    estimate.spread = row.spread;
+    EXPECT_NEAR(RoundedTempo(estimate), row.rounded, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TapRoundingTest, ::testing::ValuesIn(kRoundingRows), RowName());
+
+TEST(TapRounding, NoTempoNoFigure) {
+    EXPECT_TRUE(std::isnan(RoundedTempo(TapEstimate{})));
+}
+
 } // namespace
 } // namespace tq

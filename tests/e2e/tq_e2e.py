@@ -6,7 +6,9 @@ settings folder of its own, types and clicks, and reads results back through the
 """
 import base64
 import os
+import re
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -55,13 +57,16 @@ def geometry(window):
 class Program:
     """One run of tq with its own settings folder."""
 
-    def __init__(self, settings=None, args=()):
-        self.config = tempfile.TemporaryDirectory()
+    def __init__(self, settings=None, args=(), config=None, env=None):
+        """A settings folder of its own, or `config` (a TemporaryDirectory) kept from an earlier
+        run; `env` adds to the environment."""
+        self.own_config = config is None
+        self.config = config or tempfile.TemporaryDirectory()
         self.ini = os.path.join(self.config.name, "tq.ini")
         if settings is not None:
             with open(self.ini, "w") as f:
                 f.write(settings)
-        env = dict(os.environ, XDG_CONFIG_HOME=self.config.name)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config.name, **(env or {}))
         self.proc = subprocess.Popen([TQ, *args], env=env)
         self.window = wait_for(self._calculator_window, what="the calculator window")
         time.sleep(0.3)
@@ -111,7 +116,8 @@ class Program:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        self.config.cleanup()
+        if self.own_config:
+            self.config.cleanup()
 
 
 # Control rectangles of the calculator window, in dialog units.
@@ -130,8 +136,8 @@ DELAY_DOTTED_EIGHTH = (276, 70, 30, 12)
 
 
 class CalculatorEndToEnd(unittest.TestCase):
-    def start(self, settings="[TQ]\nSplashOn=1\n", args=()):
-        program = Program(settings, args)
+    def start(self, settings="[TQ]\nSplashOn=1\n", args=(), config=None, env=None):
+        program = Program(settings, args, config, env)
         self.addCleanup(program.close)
         return program
 
@@ -184,7 +190,11 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.click_dlu(*SOURCE_BPM)
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(program.settings_text(), before, "nothing is written at exit")
+        # The window remembers its inputs in a section of its own; [TQ] stays as it was.
+        after = program.settings_text()
+        self.assertTrue(after.startswith(before), after)
+        self.assertEqual(after[len(before):],
+                         "[Values]\nPitchSourceBpm=120\nPitchTargetBpm=125\n")
 
     def test_cent_base_click_is_stored_and_recalculates_at_once(self):
         program = self.start()
@@ -262,6 +272,63 @@ class CalculatorEndToEnd(unittest.TestCase):
         # OK ran Calc: a quarter note lasts 60000 / bpm milliseconds.
         quarter = float(program.field_text(*DELAY_QUARTER))
         self.assertAlmostEqual(quarter, 60000.0 / bpm, delta=0.01)
+
+    def test_values_come_back_in_the_next_run_and_a_broken_one_is_dropped(self):
+        config = tempfile.TemporaryDirectory()
+        self.addCleanup(config.cleanup)
+        first = self.start(config=config)
+        first.click_dlu(*DELAY_BPM)
+        first.type("128.5")
+        first.click_dlu(*SAMPLE_BYTES)
+        first.type("1882893")
+        first.keys("Escape")  # closed without Calc: what the fields show is kept
+        self.assertEqual(first.wait_exit(), 0)
+        self.assertIn("DelayBpm=128.5", first.settings_text())
+
+        second = self.start(settings=None, config=config)
+        self.assertEqual(second.field_text(*DELAY_BPM), "128.5")
+        self.assertEqual(second.field_text(*SAMPLE_BYTES), "1882893")
+        # The figures are there at once: 60000 / 128.5 = 466.92607...
+        self.assertEqual(second.field_text(*DELAY_QUARTER), "466.926")
+        second.keys("Escape")
+        self.assertEqual(second.wait_exit(), 0)
+
+        # A hand-edited value that is no number: that field opens at 0, the others as stored.
+        with open(second.ini) as f:
+            text = f.read()
+        with open(second.ini, "w") as f:
+            f.write(re.sub(r"DelayBpm=.*", "DelayBpm=12O", text))
+        third = self.start(settings=None, config=config)
+        self.assertEqual(third.field_text(*DELAY_BPM), "0")
+        self.assertEqual(third.field_text(*SAMPLE_BYTES), "1882893")
+
+    def test_f1_opens_the_help_page_with_the_desktops_handler(self):
+        # A stand-in for the desktop's handler of web pages records what it is asked to open.
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        record = os.path.join(folder.name, "opened")
+        handler = os.path.join(folder.name, "xdg-open")
+        with open(handler, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+        os.chmod(handler, os.stat(handler).st_mode | stat.S_IXUSR)
+        env = {"PATH": folder.name + os.pathsep + os.environ.get("PATH", ""),
+               "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "BROWSER": ""}
+        program = self.start(env=env)
+        program.click_dlu(*SOURCE_BPM)
+        program.keys("F1")
+        wait_for(lambda: os.path.exists(record), what="the handler to be started")
+        with open(record) as f:
+            opened = f.read().split()
+        self.assertEqual(len(opened), 1, opened)
+        page = os.path.join(os.path.dirname(TQ), "tq-help.html")
+        self.assertEqual(opened[0], "file://" + page)
+        with open(page, encoding="utf-8") as f:
+            html = f.read()
+        self.assertIn("<h2>Tap tempo</h2>", html)
+        self.assertIn('src="tq-help/calculator.png"', html)
+        self.assertTrue(os.path.exists(os.path.join(os.path.dirname(TQ), "tq-help", "calculator.png")))
+        # No message came up: the only window of the program is the calculator.
+        self.assertEqual(visible_windows("^tq$"), [])
 
     def test_bad_number_shows_message_box_answered_with_enter(self):
         program = self.start()

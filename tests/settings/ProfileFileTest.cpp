@@ -338,5 +338,25 @@ TEST_F(ProfileWrite, FullDiskKeepsOldFile) {
     EXPECT_EQ(Listing(Config()), "tq.ini;");
 }
 
+// ---- reading a text
+
+class ProfileStringTest : public TempConfigFolder {};
+
+TEST_F(ProfileStringTest, ReadsTheValueAsWritten) {
+    WriteText(IniFile(), "[TQ]\nSplashOn=1\n[values]\nbarsig=  7/8\nBpm=128.5\r\nEmpty=\n");
+    EXPECT_EQ(GetPrivateProfileString("Values", "BarSig", "tq.ini"), "7/8");
+    EXPECT_EQ(GetPrivateProfileString("VALUES", "bpm", "tq.ini"), "128.5");
+    EXPECT_EQ(GetPrivateProfileString("Values", "Empty", "tq.ini"), "");
+    EXPECT_EQ(GetPrivateProfileString("Values", "SplashOn", "tq.ini"), std::nullopt);
+    EXPECT_EQ(GetPrivateProfileString("Other", "Bpm", "tq.ini"), std::nullopt);
+}
+
+TEST_F(ProfileStringTest, WrittenTextReadsBack) {
+    EXPECT_EQ(GetPrivateProfileString("Values", "Bpm", "tq.ini"), std::nullopt) << "no file";
+    ASSERT_TRUE(WritePrivateProfileString("Values", "Bpm", "1882893", "tq.ini"));
+    EXPECT_EQ(GetPrivateProfileString("Values", "Bpm", "tq.ini"), "1882893");
+    EXPECT_EQ(GetPrivateProfileString("Values", "Bpm", "../tq.ini"), std::nullopt);
+}
+
 } // namespace
 } // namespace tq

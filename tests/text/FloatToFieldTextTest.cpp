@@ -1,4 +1,5 @@
-// The display rule: every float written with six significant digits.
+// The display rule: whole numbers below 2^31 with all their digits, every other float with six
+// significant digits.
 #include "TextLocale.h"
 #include "support/FloatBits.h"
 #include "text/NumberText.h"
@@ -30,8 +31,11 @@ constexpr DisplayRow kDisplayTable[] = {
     {"SixtySevenths", Bits(60.0f / 7.0f), "8.57143"},
     {"Minus2400", Bits(-2400.0f), "-2400"},
     {"SixDigitInteger", Bits(123456.0f), "123456"},
-    {"SevenDigitsRoundDown", Bits(1234564.0f), "1.23456e+006"},
-    {"SevenDigitsHalfwayUp", Bits(1234565.0f), "1.23457e+006"},
+    {"SevenDigitWholeInFull", Bits(1234564.0f), "1234564"},
+    {"SevenDigitWholeHalfwayInFull", Bits(1234565.0f), "1234565"},
+    // Not whole: six digits by the seventh (1234564.5 and 1234565.5 are floats exactly).
+    {"SevenDigitsRoundDown", Bits(1234564.5f), "1.23456e+006"},
+    {"SevenDigitsRoundUp", Bits(1234565.5f), "1.23457e+006"},
     {"OneTenThousandthStoredBelow", Bits(0.0001f), "0.0001"},
     {"OneHundredThousandth", Bits(0.00001f), "1e-005"},
     {"LargestFloat", Bits(FLT_MAX), "3.40282e+038"},
@@ -40,20 +44,31 @@ constexpr DisplayRow kDisplayTable[] = {
     // The result of an invalid operation, "-1.#IND", depends on the machine: NotFiniteTextTest.
 
     // Halfway cases round away from zero, whichever the sign.
-    {"NegativeHalfwayAwayFromZero", Bits(-1234565.0f), "-1.23457e+006"},
+    {"NegativeWholeInFull", Bits(-1234565.0f), "-1234565"},
+    {"NegativeRoundsAwayFromZero", Bits(-1234565.5f), "-1.23457e+006"},
     {"HalfwayInFixedForm", Bits(12.34375f), "12.3438"},
     {"NegativeHalfwayInFixedForm", Bits(-12.34375f), "-12.3438"},
     {"HalfwayBelowOne", Bits(0x1p-10f), "0.000976563"},             // 0.0009765625
     {"BelowHalfwayStaysDown", Bits(1.5f * 0x1p-10f), "0.00146484"}, // 0.00146484375
     // A carry out of the first digit moves the exponent, and with it the form.
     {"CarryIntoExponentForm", Bits(999999.5f), "1e+006"},
-    {"CarryStaysExponentForm", Bits(9999995.0f), "1e+007"},
+    // 9999998976 is the float below 10^10 (spacing 1024 there): beyond 2^31, six digits.
+    {"CarryStaysExponentForm", Bits(9999998976.0f), "1e+010"},
     {"CarryStaysFixedForm", Bits(99999.95f), "100000"},
     {"CarryIntoFixedForm", 0x38D1B716u, "0.0001"}, // 9.99999902e-5
     {"ExponentFormBelowOneTenThousandth", Bits(0.0000999994f), "9.99994e-005"},
     // The edges of the fixed form.
     {"LargestFixedInteger", Bits(999999.0f), "999999"},
-    {"OneMillion", Bits(1000000.0f), "1e+006"},
+    {"OneMillion", Bits(1000000.0f), "1000000"},
+    {"OneMillionAndAHalf", Bits(1000000.5f), "1e+006"},
+    // The byte count of a 10.67 s stereo loop.
+    {"LoopBytes", Bits(1882893.0f), "1882893"},
+    {"HundredMillion", Bits(100000000.0f), "100000000"},
+    // The edge of the whole-number form: 2^31 - 128 is the largest float below 2^31.
+    {"LargestWholeBelowTwoTo31", Bits(2147483520.0f), "2147483520"},
+    {"NegativeLargestWholeBelowTwoTo31", Bits(-2147483520.0f), "-2147483520"},
+    {"TwoTo31InExponentForm", Bits(2147483648.0f), "2.14748e+009"},
+    {"NegativeTwoTo31InExponentForm", Bits(-2147483648.0f), "-2.14748e+009"},
     {"SmallFixedWithAllDigits", Bits(0.00012345f), "0.00012345"},
     {"FixedRoundsInteger", Bits(123456.7f), "123457"},
     {"One", Bits(1.0f), "1"},
@@ -68,7 +83,10 @@ constexpr DisplayRow kDisplayTable[] = {
     {"NegativeLargest", Bits(-FLT_MAX), "-3.40282e+038"},
     {"TenToSeventeen", Bits(1e17f), "1e+017"},
     {"TwoToMinus25", Bits(0x1p-25f), "2.98023e-008"},
-    {"IntegerBeyondSixDigits", Bits(16777216.0f), "1.67772e+007"},
+    {"IntegerBeyondSixDigits", Bits(16777216.0f), "16777216"},
+    {"IntegerAboveTwoTo24", Bits(16777218.0f), "16777218"},
+    {"TenToTheNine", Bits(1e9f), "1000000000"},
+    {"TenToTheTenBeyondTwoTo31", Bits(1e10f), "1e+010"},
 
     // Infinities and not-a-numbers, told apart by their bits (the two quiet ones without a
     // payload, one of which is the machine's invalid result, in NotFiniteTextTest).

@@ -4,6 +4,7 @@
 #include "text/NumberText.h"
 
 #include <cfloat>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,13 @@ struct RoundTripRow {
 };
 
 constexpr RoundTripRow kRoundTripTable[] = {
-    {"SevenDigitsRoundedToSix", Bits(1234567.0f), "1.23457e+006", Bits(1234570.0f)},
+    {"SevenDigitsRoundedToSix", Bits(1234567.5f), "1.23457e+006", Bits(1234570.0f)},
+    {"SevenDigitWholeStaysExact", Bits(1234567.0f), "1234567", Bits(1234567.0f)},
+    {"LoopBytesStayExact", Bits(1882893.0f), "1882893", Bits(1882893.0f)},
+    {"LargestWholeBelowTwoTo31StaysExact", Bits(2147483520.0f), "2147483520", Bits(2147483520.0f)},
+    // 2^31 itself is written with six digits; 2147480000 lies halfway between the floats
+    // 2147479936 and 2147480064 (spacing 128), and the tie goes to the even mantissa 16777188.
+    {"TwoTo31ComesBackSmaller", Bits(2147483648.0f), "2.14748e+009", Bits(2147480064.0f)},
     {"OneTenthKeepsItsFloat", Bits(0.1f), "0.1", Bits(0.1f)},
     {"OneThirdLosesDigits", Bits(1.0f / 3.0f), "0.333333", Bits(0.333333f)},
     {"IntegerStaysExact", Bits(-2400.0f), "-2400", Bits(-2400.0f)},
@@ -85,7 +92,11 @@ constexpr RewriteRow kRewriteTable[] = {
     {"SmallInExponentForm", "0.00001", "1e-005"},
     {"ExponentLetterD", "2.5D-7", "2.5e-007"},
     {"SixDigitsKept", "3.14159265", "3.14159"},
-    {"LargeToExponentForm", "1000000", "1e+006"},
+    {"LargeWholeInFull", "1000000", "1000000"},
+    {"LargeFractionToExponentForm", "1000000.5", "1e+006"},
+    // 16777217 has no float: it rounds to the even neighbour 16777216.
+    {"BeyondTwoTo24ToNearestFloat", "16777217", "16777216"},
+    {"IntMaxToExponentForm", "2147483647", "2.14748e+009"},
     {"LargeExponentGetsThreeDigits", "1e30", "1e+030"},
     {"InfinityFromLargeText", "1e39", "1.#INF"},
     {"ZeroFromTinyText", "0.1e-400", "0"},
@@ -106,17 +117,34 @@ TEST_P(RewriteTest, NextLoadShowsDisplayForm) {
 TQ_INSTANTIATE_LOCALE_TABLE(RewriteTest, kRewriteTable);
 
 // A shown text is a fixed point for normal floats: reading it and showing the result gives
-// the same text again. (Subnormals have too few bits for that: '1.5e-045' shows as
-// '1.4013e-045'.)
+// the same text again, except where six digits in exponent form read back as a whole number
+// below 2^31, which is then written with all its digits: that text is a fixed point and holds the
+// same value. (Subnormals have too few bits for that: '1.5e-045' shows as '1.4013e-045'.)
 TEST(RoundTripStability, ShownTextIsShownAgain) {
     for (uint32_t bits = 0x00800000u; bits < 0x7F800000u; bits += 4093) {
         for (const uint32_t signedBits : {bits, bits | 0x80000000u}) {
             const std::string text = FloatToFieldText(FromBits(signedBits));
             const std::optional<float> back = FloatFromFieldText(text);
             ASSERT_TRUE(back.has_value()) << text;
-            ASSERT_EQ(FloatToFieldText(*back), text) << std::hex << signedBits;
+            const std::string again = FloatToFieldText(*back);
+            const bool wholeBelowTwoTo31 = std::fabs(*back) < 0x1p31f && std::trunc(*back) == *back;
+            if (again != text) {
+                ASSERT_TRUE(wholeBelowTwoTo31 && text.find('e') != std::string::npos)
+                    << std::hex << signedBits << " '" << text << "' -> '" << again << "'";
+                ASSERT_EQ(again.find_first_not_of("-0123456789"), std::string::npos) << again;
+            }
+            const std::optional<float> backAgain = FloatFromFieldText(again);
+            ASSERT_TRUE(backAgain.has_value()) << again;
+            ASSERT_EQ(Bits(*backAgain), Bits(*back)) << again;
+            ASSERT_EQ(FloatToFieldText(*backAgain), again);
         }
     }
+}
+
+TEST(RoundTripStability, SixDigitsOfAWholeNumberComeBackInFull) {
+    // 1000190.5 shows six digits; they read as the whole number 1000190, which keeps all.
+    EXPECT_EQ(FloatToFieldText(1000190.5f), "1.00019e+006");
+    EXPECT_EQ(FloatToFieldText(*FloatFromFieldText("1.00019e+006")), "1000190");
 }
 
 TEST(RoundTripStability, SubnormalTextMayChange) {

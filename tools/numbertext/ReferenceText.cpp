@@ -48,6 +48,13 @@ std::string ReferenceDisplay(uint32_t bits) {
     if (value == 0.0f) {
         return "0";
     }
+    // Whole numbers below 2^31 in magnitude: every digit, by the C library's own "%.0f".
+    const double wide = static_cast<double>(value);
+    if (std::fabs(wide) < 2147483648.0 && std::trunc(wide) == wide) {
+        char whole[32];
+        std::snprintf(whole, sizeof whole, "%.0f", wide);
+        return whole;
+    }
     // "d.dddddddddddddddde+XX": 17 digits of the magnitude, then its exponent.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(static_cast<double>(value)));

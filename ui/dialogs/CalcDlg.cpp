@@ -2,17 +2,19 @@
 
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
+#include "core/PitchSplit.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/Strings.h"
 #include "settings/Settings.h"
+#include "text/NumberText.h"
+#include "ui/dialogs/CalcRememberedValues.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
 #include "ui/dialogs/SplashDlg.h"
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/framework/DataExchange.h"
-#include "text/NumberText.h"
 
 #include <cmath>
 #include <string>
@@ -134,6 +136,13 @@ void CCalcDlg::OnCommand(int id, Notification code) {
     }
 }
 
+void CCalcDlg::OnCancel() {
+    if (m_bRemember) {
+        StoreRememberedValues(*Window());
+    }
+    CDialog::OnCancel();
+}
+
 bool CCalcDlg::OnInitDialog() {
     CDialog::OnInitDialog(); // fills the lists and loads the construction values
     DialogWindow& window = *Window();
@@ -158,6 +167,12 @@ bool CCalcDlg::OnInitDialog() {
         window.CheckSystemMenuItem(IDM_ONTOP, m_bOnTop);
         window.SetTopMost(m_bOnTop);
     }
+    const std::string_view remember = LoadResourceString(IDS_REMEMBER);
+    if (!remember.empty()) {
+        m_bRemember = ReadRememberValues() != 0;
+        window.AppendSystemMenuItem(IDM_REMEMBER, remember);
+        window.CheckSystemMenuItem(IDM_REMEMBER, m_bRemember);
+    }
     const std::string_view about = LoadResourceString(IDS_ABOUTBOX);
     if (!about.empty()) {
         window.AppendSystemMenuSeparator();
@@ -170,8 +185,13 @@ bool CCalcDlg::OnInitDialog() {
     m_spin.SetRange(0, 100);
     m_spin.SetPos(0);
     m_values.m_bCentBase = ReadCentCheck();
+    // The values of the last run, and the figures they give.
+    if (m_bRemember && RestoreRememberedValues(m_values)) {
+        Calculate(m_values, m_pitchModDlg.Values());
+    }
     UpdateData(false);
     ShowPitchUnits(); // after the load, which clears a stored mode other than 0, 1 or 2
+    ShowPitchModification();
 
     m_toolTip.Create(window);
     DetachAtEnd(m_toolTip);
@@ -232,6 +252,7 @@ void CCalcDlg::OnClear() {
     m_values.Clear(m_pitchModDlg.Values(), m_sampleLengthDlg.Values());
     m_spin.SetPos(0);
     UpdateData(false);
+    ShowPitchModification();
 }
 
 // The box has changed its state already; a save that stops before it leaves the previous mode,
@@ -245,6 +266,7 @@ void CCalcDlg::OnCentBase() {
     ChangePitchUnits(m_values, previous);
     UpdateData(false);
     ShowPitchUnits();
+    ShowPitchModification();
 }
 
 void CCalcDlg::ShowPitchUnits() {
@@ -266,6 +288,7 @@ void CCalcDlg::OnSampleLength() {
         m_values.m_fSampleBytes = (std::isnan(length) || length < 0.0f) ? 0.0f : length;
     }
     UpdateData(false);
+    Window()->SetFocus(IDC_CALC_SAMPLE_BYTES); // the field the dialog set, not its "X"
 }
 
 // No load afterwards: the result fields change only at the next Calc.
@@ -276,6 +299,16 @@ void CCalcDlg::OnPitchMod() {
     m_pitchModDlg.DoModal();
     m_values.m_fPitchComp = static_cast<float>(
         PitchCompensationTotal(m_values.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents));
+    ShowPitchModification();
+    // The result the modification corrects; Enter there runs Calc rather than this dialog again.
+    Window()->SetFocus(IDC_CALC_SAMPLE_BPM);
+}
+
+void CCalcDlg::ShowPitchModification() {
+    const PitchCompensation& pitch = m_pitchModDlg.Values();
+    Window()->SetText(
+        IDC_CALC_PITCH_MOD_NOTE,
+        PitchModificationText(pitch.m_nSemitones, pitch.m_nCents, m_values.m_bCentBase));
 }
 
 void CCalcDlg::OnSysCommand(unsigned command) {
@@ -287,6 +320,8 @@ void CCalcDlg::OnSysCommand(unsigned command) {
         OnTapTempo();
     } else if ((command & 0xFFF0u) == IDM_ONTOP) {
         OnOnTop();
+    } else if ((command & 0xFFF0u) == IDM_REMEMBER) {
+        OnRemember();
     } else {
         CDialog::OnSysCommand(command);
     }
@@ -314,6 +349,16 @@ void CCalcDlg::OnOnTop() {
     DialogWindow& window = *Window();
     window.CheckSystemMenuItem(IDM_ONTOP, m_bOnTop);
     window.SetTopMost(m_bOnTop);
+}
+
+// Turning it off forgets what was remembered; turning it on remembers from this run's close on.
+void CCalcDlg::OnRemember() {
+    m_bRemember = !m_bRemember;
+    WriteRememberValues(m_bRemember);
+    if (!m_bRemember) {
+        ForgetRememberedValues();
+    }
+    Window()->CheckSystemMenuItem(IDM_REMEMBER, m_bRemember);
 }
 
 void CCalcDlg::OnAbout() {

@@ -45,6 +45,7 @@ protected:
     void OnSysCommand(unsigned command) override;
     void OnPaint() override;
     void OnCommand(int id, Notification code) override;
+    void OnCancel() override; // every way of closing: the values are remembered first
     void OnDropFiles(const std::vector<std::string>& paths) override;
     void OnTimer(unsigned id) override;
     void OnDestroy() override;
@@ -59,6 +60,9 @@ private:
     void OnAbout();
     void OnTapTempo();
     void OnOnTop();
+    void OnRemember();
+    // The note under the tempo of a sample: the pitch modification in force, or nothing.
+    void ShowPitchModification();
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
     // Sample files (CalcSampleFile.cpp).
     void OnOpenSampleFile();
@@ -66,6 +70,8 @@ private:
     void OnSampleReadable();
     void CancelSampleLoad();
     void ShowSampleFile(const std::string& path, const audio::SampleFileResult& read);
+    // A load starts clean: no pitch modification, and the caption names the file.
+    void StartSampleFile(const std::string& path);
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run
@@ -73,6 +79,7 @@ private:
     const IconResource& m_hIcon;
     bool m_bSplashShown = false; // the first-run splash opens at most once per run
     bool m_bOnTop = false;       // the window stays above the others ("Always on top")
+    bool m_bRemember = true;     // the values are kept between runs ("Remember values")
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
     std::string m_startFile;

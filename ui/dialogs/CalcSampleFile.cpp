@@ -19,6 +19,7 @@
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "text/NumberText.h"
+#include "ui/dialogs/PitchModDlg.h"
 
 #include <algorithm>
 #include <memory>
@@ -147,6 +148,7 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleFileRe
         MessageBox(audio::EscapeControls(result.refusal), IDP_SAMPLEFILE);
         return;
     }
+    StartSampleFile(path);
     const audio::SampleFill& fill = *result.fill;
     DialogWindow& window = *Window();
     window.SetText(IDC_CALC_SAMPLE_BYTES, FloatToFieldText(static_cast<float>(fill.bytes)));
@@ -161,6 +163,18 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleFileRe
         m_spin.SetPos(*fill.bars); // writes the number into the bars field
     }
     OnCalc();
+}
+
+// A modification set for an earlier sample would silently change this one's tempo.
+void CCalcDlg::StartSampleFile(const std::string& path) {
+    PitchCompensation& pitch = m_pitchModDlg.Values();
+    pitch.m_nSemitones = 0;
+    pitch.m_nCents = 0;
+    m_values.m_fPitchComp = 0.0f;
+    ShowPitchModification();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    Window()->SetCaption(std::string(Template().caption) + " - " + audio::EscapeControls(name));
 }
 
 } // namespace tq

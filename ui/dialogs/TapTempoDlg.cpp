@@ -1,8 +1,8 @@
 #include "ui/dialogs/TapTempoDlg.h"
 
 #include "res/TapTempoTemplate.h"
-#include "ui/framework/DataExchange.h"
 #include "text/NumberText.h"
+#include "ui/framework/DataExchange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ bool CTapTempoDlg::PreTranslateMessage(const Message& message) {
 void CTapTempoDlg::OnTap(std::uint64_t milliseconds) {
     const TapEstimate estimate = m_tapper.Tap(static_cast<double>(milliseconds) / 1000.0);
     if (estimate.HasTempo()) {
-        m_tempo = static_cast<float>(estimate.bpm);
+        m_tempo = static_cast<float>(RoundedTempo(estimate));
         m_strTempo = FloatToFieldText(*m_tempo);
     }
     m_strInfo = TapInfoText(estimate);

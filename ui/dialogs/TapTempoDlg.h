@@ -16,8 +16,8 @@ class CTapTempoDlg : public CDialog {
 public:
     CTapTempoDlg();
 
-    // The tempo shown when the dialog ended, exactly as the field wrote it; none when no series
-    // reached two taps.
+    // The tempo shown when the dialog ended, rounded as RoundedTempo says and exactly as the field
+    // wrote it; none when no series reached two taps.
     std::optional<float> Tempo() const { return m_tempo; }
 
 protected:

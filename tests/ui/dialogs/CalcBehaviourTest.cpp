@@ -271,13 +271,22 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fBars), 0u);
 }
 
-// A value typed with seven significant digits is used as typed, shown with six, and the next
-// Calc uses the rounded value.
-TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
+// A whole number keeps every digit, so a second Calc computes with the same value; a value with a
+// fraction and seven significant digits is used as typed, shown with six, and the next Calc uses
+// the rounded value.
+TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalcUnlessWhole) {
     RunCalc([&](QDialog* calc) {
-        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004");
         Choose(calc, IDC_CALC_SAMPLE_BITS, "8");
         Choose(calc, IDC_CALC_SAMPLE_RATE, "11025");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004");
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1000004");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
+        PressKeyIn(calc, Qt::Key_Return);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1000004");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
+
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000004.5");
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "1e+006");
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "2.64599");
@@ -287,6 +296,8 @@ TEST_F(CalcWindowTest, SevenSignificantDigitsChangeAfterCalc) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Each "X" button follows the input it belongs to: the sample length's right after it, the pitch
+// modification's after the last input of Bytes -> Bpm (its result takes no tab stop).
 TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
     const std::vector<int> order = {IDC_CALC_PITCH_TARGET_BPM,
                                     IDC_CALC_BAR_BPM,
@@ -302,10 +313,12 @@ TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
                                     IDC_CALC_WAV_RATE,
                                     IDC_CALC_LFO_BPM,
                                     IDC_CALC_SAMPLE_BYTES,
+                                    IDC_CALC_SAMPLE_LENGTH,
                                     IDC_CALC_SAMPLE_BITS,
                                     IDC_CALC_SAMPLE_CHANNELS,
                                     IDC_CALC_SAMPLE_RATE,
                                     IDC_CALC_BARS,
+                                    IDC_CALC_PITCH_MOD,
                                     IDC_CALC_CALC,
                                     IDC_CALC_CLEAR,
                                     2,
@@ -332,12 +345,10 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
         int expected;
     };
     const ArrowRow rows[] = {
-        {"DownOnCalcGoesToClear", 19, Qt::Key_Down, IDC_CALC_CLEAR},
-        {"RightOnClearGoesToExit", 20, Qt::Key_Right, 2},
-        {"DownOnExitPassesTheGroupBoxAndWraps", 21, Qt::Key_Down, IDC_CALC_PITCH_SOURCE_BPM},
-        {"UpOnCalcPassesTheUpDownControl", 19, Qt::Key_Up, IDC_CALC_BARS},
-        {"DownOnCentBaseGoesToTheSecondX", 22, Qt::Key_Down, IDC_CALC_PITCH_MOD},
-        {"LeftOnCentBaseGoesToTheFirstX", 22, Qt::Key_Left, IDC_CALC_SAMPLE_LENGTH},
+        {"DownOnCalcGoesToClear", 21, Qt::Key_Down, IDC_CALC_CLEAR},
+        {"RightOnClearGoesToExit", 22, Qt::Key_Right, 2},
+        {"DownOnExitPassesTheGroupBoxAndWraps", 23, Qt::Key_Down, IDC_CALC_PITCH_SOURCE_BPM},
+        {"UpOnCalcGoesToTheSecondX", 21, Qt::Key_Up, IDC_CALC_PITCH_MOD},
     };
     RunCalc([&](QDialog* calc) {
         for (const ArrowRow& row : rows) {
@@ -362,6 +373,7 @@ TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
         PressKeyIn(calc, Qt::Key_Return);
         ASSERT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
         Type(calc, IDC_CALC_BARS, "3");
+        PressKeyIn(calc, Qt::Key_Tab); // the pitch modification's "X"
         PressKeyIn(calc, Qt::Key_Tab);
         PressKeyIn(calc, Qt::Key_Tab);
         ASSERT_EQ(FocusedId(calc), IDC_CALC_CLEAR);
@@ -373,7 +385,8 @@ TEST_F(CalcWindowTest, EnterOnClearRunsClear) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// Every way of closing is the cancel command: no save, no message, nothing written.
+// Every way of closing is the cancel command: no save, no message, and with "Remember values"
+// off nothing written (ValuesComeBackInTheNextRun has it on).
 struct CloseWay {
     const char* name;
     std::function<void(QDialog*)> close;
@@ -389,13 +402,15 @@ const CloseWay kCloseWays[] = {
 class CalcCloseTest : public CalcWindowTest, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(CalcCloseTest, EndsWithCancelAndWritesNothing) {
+    const std::string ini = std::string(kIniSplashShown) + "RememberValues=0\n";
+    UseSettings(ini);
     const int result = RunScript(m_calc, [&](QDialog* calc) {
         Type(calc, IDC_CALC_PITCH_SOURCE_BPM, "abc"); // would fail a save
         GetParam().close(calc);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(m_settings->IniText(), kIniSplashShown);
+    EXPECT_EQ(m_settings->IniText(), ini);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CalcCloseTest, ::testing::ValuesIn(kCloseWays), RowName());

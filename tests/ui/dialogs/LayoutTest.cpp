@@ -66,11 +66,13 @@ const Expected kCalcLayout[] = {
     {IDC_CALC_WAV_RATE, Role::List, "", 336, 100, 60, 60, true},
     {IDC_CALC_LFO_BPM, Role::Input, "", 335, 170, 60, 12, true},
     {IDC_CALC_SAMPLE_BYTES, Role::Input, "", 430, 25, 60, 12, true},
+    {IDC_CALC_SAMPLE_LENGTH, Role::Button, "X", 495, 27, 10, 10, true},
     {IDC_CALC_SAMPLE_BITS, Role::List, "", 430, 50, 60, 45, true},
     {IDC_CALC_SAMPLE_CHANNELS, Role::List, "", 431, 75, 60, 35, true},
     {IDC_CALC_SAMPLE_RATE, Role::List, "", 431, 100, 60, 60, true},
     {IDC_CALC_BARS, Role::Input, "", 430, 126, 60, 12, true},
     {IDC_CALC_BARS_SPIN, Role::Spin, "", 492, 125, 11, 14, false},
+    {IDC_CALC_PITCH_MOD, Role::Button, "X", 495, 152, 10, 10, true},
     {IDC_CALC_CALC, Role::Button, "Ca&lc", 465, 225, 50, 15, true},
     {IDC_CALC_CLEAR, Role::Button, "&Clear", 465, 242, 50, 15, true},
     {IDCANCEL, Role::Button, "E&xit", 465, 260, 50, 14, true},
@@ -137,10 +139,8 @@ const Expected kCalcLayout[] = {
     {0, Role::Text, "Result in Bpm", 430, 140, 51, 8, false},
     {IDC_CALC_SAMPLE_BPM, Role::Result, "", 430, 151, 60, 12, false},
     {0, Role::Text, "Number of bars", 430, 115, 65, 8, false},
-    {0, Role::Group, "Bytes -> Bpm", 425, 5, 90, 165, false},
-    {IDC_CALC_SAMPLE_LENGTH, Role::Button, "X", 495, 27, 10, 10, false},
+    {0, Role::Group, "Bytes -> Bpm", 425, 5, 90, 178, false},
     {IDC_CALC_CENT_BASE, Role::Check, "Cent base = -63,...,63", 55, 240, 85, 10, true},
-    {IDC_CALC_PITCH_MOD, Role::Button, "X", 495, 152, 10, 10, false},
     {IDC_CALC_LFO_RATE, Role::Result, "", 335, 220, 60, 12, false},
     {0, Role::Text, "LFO Rate", 335, 210, 60, 8, false},
     {0, Role::Text, "a3k", 396, 223, 14, 8, false},
@@ -171,6 +171,7 @@ const Expected kCalcLayout[] = {
     {0, Role::Text, "64d", 258, 161, 16, 8, false},
     {IDC_CALC_DELAY_64D, Role::Result, "", 276, 160, 30, 12, false},
     {0, Role::Text, "ms", 308, 161, 12, 8, false},
+    {IDC_CALC_PITCH_MOD_NOTE, Role::Text, "", 430, 166, 80, 8, false},
 };
 
 const Expected kSampleLengthLayout[] = {

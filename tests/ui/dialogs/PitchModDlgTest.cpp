@@ -3,6 +3,7 @@
 // and the double save of OK.
 #include "CalcWindowFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <bit>
@@ -37,6 +38,7 @@ struct PitchCase {
     const char* note;
     float compensation; // m_fPitchComp after OK
     const char* tempo;  // the bytes-to-tempo result at the next Calc
+    const char* shown;  // the note beside that result: the modification in force
     friend void PrintTo(const PitchCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -45,18 +47,19 @@ struct PitchCase {
 //   '%.6g' % f(60 * math.exp2(total * f(0.00083333335)))   cents
 //   '%.6g' % f(60 * math.exp2(total * f(0.0009765625)))    cent base
 const PitchCase kPitchCases[] = {
-    {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "67.3477"},
+    {"TwoSemitonesInCents", kIniCents, "2", "0", kNoteCents, 200.0f, "67.3477", "+2 st"},
     // 2 x the float 85.3333 (85.33329772949219), rounded to a float.
     {"TwoSemitonesInCentBase", kIniCentBase, "2", "0", kNoteCentBase,
-     static_cast<float>(2 * 85.33329772949219), "67.3477"},
-    {"OctaveUpInCents", kIniCents, "12", "0", kNoteCents, 1200.0f, "120"},
+     static_cast<float>(2 * 85.33329772949219), "67.3477", "+2 st"},
+    {"OctaveUpInCents", kIniCents, "12", "0", kNoteCents, 1200.0f, "120", "+12 st"},
     // An octave down plays at half the tempo.
-    {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "30"},
+    {"OctaveDownInCents", kIniCents, "-12", "0", kNoteCents, -1200.0f, "30", "-12 st"},
     {"OctaveDownInCentBase", kIniCentBase, "-12", "0", kNoteCentBase,
-     static_cast<float>(-12 * 85.33329772949219), "30"},
-    {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "61.7581"},
+     static_cast<float>(-12 * 85.33329772949219), "30", "-12 st"},
+    {"CentsOnly", kIniCents, "0", "50", kNoteCents, 50.0f, "61.7581", "+50 ct"},
     {"SemitoneAndUnitsInCentBase", kIniCentBase, "1", "10", kNoteCentBase,
-     static_cast<float>(85.33329772949219 + 10), "63.9995"},
+     static_cast<float>(85.33329772949219 + 10), "63.9995", "+1 st +10 cb"},
+    {"NothingModified", kIniCents, "0", "0", kNoteCents, 0.0f, "60", ""},
 };
 
 class PitchModTest : public CalcWindowTest, public ::testing::WithParamInterface<PitchCase> {};
@@ -81,9 +84,17 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
                   std::bit_cast<std::uint32_t>(row.compensation));
         EXPECT_EQ(Text(calc, IDC_CALC_LFO_BPM), "1.50") << "no load after the dialog";
-        Click(calc, IDC_CALC_SAMPLE_BYTES); // the "X" button kept the focus: Enter would press it
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE).toStdString(), row.shown);
+        // The longest note, a two-digit change of both, fits its label.
+        auto* note = Control<QLabel>(calc, IDC_CALC_PITCH_MOD_NOTE);
+        ASSERT_NE(note, nullptr);
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(QStringLiteral("-12 st -50 cb")),
+                  note->contentsRect().width());
+        // The focus is back on the result the dialog corrects, so Enter runs Calc.
+        EXPECT_EQ(FocusedId(calc), IDC_CALC_SAMPLE_BPM);
         PressKeyIn(calc, Qt::Key_Return);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM).toStdString(), row.tempo);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE).toStdString(), row.shown);
     });
     EXPECT_TRUE(Messages().empty());
 }

@@ -204,7 +204,7 @@ const FormatCase kFormatCases[] = {
     // 192000 x 10 s = 1920000 frames x 2 x 32 / 8 = 15360000 bytes; 8 bars: 192 bpm is over,
     // 4 bars: 96 bpm.
     {"Wav32BitFloat192000", "f.wav", "-r 192000 -c 2 -b 32 -e floating-point", 192000, 1920000,
-     "1.536e+007", "32", "Stereo", "192000", "10", "4", "96"},
+     "15360000", "32", "Stereo", "192000", "10", "4", "96"},
     // 64-bit float has no place in the list: 16-bit PCM, 22000 x 2 x 2 = 88000 bytes at 32000 Hz
     // for 22000 / 32000 = 0.6875 s; 1 bar: 349.091 bpm, so the bars stay at 1.
     {"WavDoubleTooShortForBars", "d.wav", "-r 32000 -c 2 -b 64 -e floating-point", 32000, 22000,
@@ -396,7 +396,7 @@ TEST_F(SampleFileTest, SystemMenuOpensTheFileDialog) {
             QAction* open = nullptr;
             const QList<QAction*> actions = menu->actions();
             for (qsizetype i = 1; i < actions.size(); ++i) {
-                if (actions[i]->text() == "&Open sample file...") {
+                if (actions[i]->text() == "&Open sample file...\tCtrl+O") {
                     open = actions[i];
                     EXPECT_TRUE(actions[i - 1]->isSeparator());
                 }
@@ -449,7 +449,7 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
         Type(calc, IDC_CALC_WAV_SECONDS, "2");
         Choose(calc, IDC_CALC_WAV_CHANNELS, "Stereo");
         PressKeyIn(calc, Qt::Key_Return);
-        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2.304e+006");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2304000");
     });
 }
 
@@ -578,6 +578,34 @@ TEST_F(SampleFileTest, DroppedNameThatIsNotUtf8IsLoaded) {
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     const std::string shown = m_folder.path().string() + "/gone\\xff\\x1b.wav: ";
     EXPECT_TRUE(m_boxes.boxes[0].text.starts_with(shown)) << m_boxes.boxes[0].text;
+}
+
+} // namespace
+} // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// A load starts clean: the +12 semitones set for an earlier sample would double this loop's
+// tempo (120 -> 240 bpm) without a word. The caption names the file after the program's own.
+TEST_F(SampleFileTest, LoadResetsThePitchModificationAndNamesTheFile) {
+    const auto loop = Loop();
+    RunCalc([&](QDialog* calc) {
+        EXPECT_EQ(calc->windowTitle(), "Tempolar ( www.varnok.example )");
+        WhenOpen(kPitchModTemplateId, [](QDialog* dialog) {
+            Type(dialog, IDC_PITCH_SEMITONES, "12");
+            PressKeyIn(dialog, Qt::Key_Return);
+        });
+        Click(calc, IDC_CALC_PITCH_MOD);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "+12 st");
+        EXPECT_TRUE(DropFiles(calc, calc, {loop}));
+        ExpectLoopShown(calc);
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "");
+        EXPECT_EQ(calc->windowTitle(), "Tempolar ( www.varnok.example ) - loop.wav");
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_pitchModDlg.Values().m_nSemitones, 0);
+    EXPECT_EQ(m_pitchModDlg.Values().m_nCents, 0);
 }
 
 } // namespace

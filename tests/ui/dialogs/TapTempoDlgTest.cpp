@@ -9,8 +9,8 @@
 #include "CalcWindowFixture.h"
 
 #include "res/TapTempoTemplate.h"
-#include "ui/dialogs/TapTempoDlg.h"
 #include "text/NumberText.h"
+#include "ui/dialogs/TapTempoDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,11 +110,11 @@ struct TapRow {
 const TapRow kTapRows[] = {
     {"SpaceAt120", How::Space, {0, 500, 1000, 1500}, "120", "4 taps, \u00b1 0 bpm"},
     {"EnterAt100", How::Enter, {0, 600, 1200}, "100", "3 taps, \u00b1 0 bpm"},
-    // Spread 0.0191 bpm.
-    {"LetterTAt90", How::T, {0, 667, 1333, 2000}, "90.009", "4 taps, \u00b1 0.02 bpm"},
+    // 90.009 bpm, spread 0.0191 bpm: 90 lies 0.009 away, within two spreads, so 90.
+    {"LetterTAt90", How::T, {0, 667, 1333, 2000}, "90", "4 taps, \u00b1 0.02 bpm"},
     {"ClickAt150", How::Click, {0, 400, 800}, "150", "3 taps, \u00b1 0 bpm"},
-    // 120.12012 bpm, spread 0.6475 bpm.
-    {"SpaceWithJitter", How::Space, {0, 510, 990, 1505, 2000}, "120.12", "5 taps, \u00b1 0.65 bpm"},
+    // 120.12012 bpm, spread 0.6475 bpm: 120 lies within two spreads.
+    {"SpaceWithJitter", How::Space, {0, 510, 990, 1505, 2000}, "120", "5 taps, \u00b1 0.65 bpm"},
     {"TwoTapsGiveTheFirstFigure", How::Space, {1000, 1500}, "120", "2 taps"},
     {"OneTapGivesNoFigure", How::Space, {0}, "", "1 tap"},
     // Stamps near the end of a 32-bit millisecond clock.
@@ -364,7 +364,7 @@ TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
             TapSeries(tap, How::Click, {0, 500, 1000, 1500});
             Click(tap, IDOK);
         });
-        PickFromSystemMenu(calc, QStringLiteral("&Tap tempo..."),
+        PickFromSystemMenu(calc, QStringLiteral("&Tap tempo...\tCtrl+T"),
                            [](const QList<QAction*>& actions, qsizetype tap) {
                                EXPECT_TRUE(tap > 0 && actions[tap - 1]->isSeparator());
                                EXPECT_EQ(actions.back()->text(), "&About TQ...") << "About last";

@@ -56,7 +56,8 @@ struct FloatLoadRow {
 constexpr FloatLoadRow kFloatLoads[] = {
     {"Whole", 120.0f, "120"},
     {"Fraction", 0.5f, "0.5"},
-    {"SevenDigits", 1234567.0f, "1.23457e+006"},
+    {"SevenDigitWhole", 1234567.0f, "1234567"},
+    {"SevenDigitFraction", 1234567.5f, "1.23457e+006"},
     {"Small", 0.00001f, "1e-005"},
     {"Infinity", std::numeric_limits<float>::infinity(), "1.#INF"},
     {"Negative", -2400.0f, "-2400"},
