@@ -1,5 +1,6 @@
 #include "res/SideTemplates.h"
 
+#include "platform/DialogWindow.h" // IDOK, IDCANCEL
 #include "res/ResourceIds.h"
 
 namespace tq {
@@ -12,32 +13,32 @@ constexpr std::uint32_t kSideFrame = ws::Popup | ws::Caption | ws::SysMenu | ws:
 constexpr std::uint32_t kField = cs::Border | cs::AutoScroll | cs::TabStop;
 
 constexpr ControlTemplate kSampleLengthControls[] = {
-    {1044, Edit, "", 5, 15, 65, 12, kField | cs::Digits},
-    {1045, Edit, "", 75, 15, 60, 12, kField | cs::Digits},
-    {1, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
-    {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
-    {1049, Label, "Starttime in bytes", 5, 5, 65, 8, 0},
-    {1050, Label, "Endtime in bytes", 75, 5, 65, 8, 0},
+    {IDC_SAMPLE_START, Edit, "", 5, 15, 65, 12, kField | cs::Digits},
+    {IDC_SAMPLE_END, Edit, "", 75, 15, 60, 12, kField | cs::Digits},
+    {IDOK, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
+    {IDCANCEL, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
+    {IDC_SAMPLE_START_LABEL, Label, "Starttime in bytes", 5, 5, 65, 8, 0},
+    {IDC_SAMPLE_END_LABEL, Label, "Endtime in bytes", 75, 5, 65, 8, 0},
     {0, Label,
      "If your sampler is measuring start and end point locations in bytes, enter the values "
      "here.",
      5, 50, 75, 35, cs::MultiLine},
-    {1047, AutoCheckBox, "Use samples", 5, 30, 85, 10, cs::TabStop},
-    {1052, Edit, "", 95, 34, 28, 8, cs::Hidden},
+    {IDC_SAMPLE_USE_SAMPLES, AutoCheckBox, "Use samples", 5, 30, 85, 10, cs::TabStop},
+    {IDC_SAMPLE_FACTOR, Edit, "", 95, 34, 28, 8, cs::Hidden},
 };
 
 constexpr ControlTemplate kPitchModControls[] = {
-    {1047, Edit, "", 5, 15, 30, 12, kField},
-    {1002, Edit, "", 45, 15, 30, 12, kField},
-    {1, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
-    {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
+    {IDC_PITCH_SEMITONES, Edit, "", 5, 15, 30, 12, kField},
+    {IDC_PITCH_CENTS, Edit, "", 45, 15, 30, 12, kField},
+    {IDOK, DefPushButton, "OK", 85, 50, 50, 14, cs::TabStop},
+    {IDCANCEL, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
     {0, Label, "Semitones", 5, 5, 35, 8, 0},
     {IDC_PITCH_CENTS_LABEL, Label, "Cents", 45, 5, 35, 8, 0},
     {0, Label,
      "If you have pitched your sample to another bpm, this can be included in the calculation "
      "here.",
      5, 35, 70, 45, cs::MultiLine},
-    {1048, Label, "100 Cents = \n1 Semitone ", 85, 10, 50, 20, cs::MultiLine},
+    {IDC_PITCH_UNIT_NOTE, Label, "100 Cents = \n1 Semitone ", 85, 10, 50, 20, cs::MultiLine},
 };
 
 // Every control name of SideTemplates.h is one control of its table, of the kind its code expects.

@@ -1,5 +1,6 @@
 #include "res/TapTempoTemplate.h"
 
+#include "platform/DialogWindow.h" // IDOK, IDCANCEL
 #include "res/ResourceIds.h"
 
 namespace tq {
@@ -12,8 +13,8 @@ using enum ControlKind;
 // has the focus when the dialog opens and Enter taps; OK is a plain button here.
 constexpr ControlTemplate kTapTempoControls[] = {
     {IDC_TAP_BUTTON, DefPushButton, "Tap", 5, 5, 75, 40, cs::TabStop},
-    {1, PushButton, "OK", 85, 50, 50, 14, cs::TabStop},
-    {2, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
+    {IDOK, PushButton, "OK", 85, 50, 50, 14, cs::TabStop},
+    {IDCANCEL, PushButton, "Cancel", 85, 65, 50, 14, cs::TabStop},
     {0, Label, "Bpm", 85, 5, 50, 8, 0},
     {IDC_TAP_TEMPO, Edit, "", 85, 15, 50, 12, cs::Border | cs::AutoScroll | cs::ReadOnly},
     {IDC_TAP_INFO, Label, kTapHint, 5, 50, 75, 30, cs::MultiLine},

@@ -598,7 +598,7 @@ TEST_F(SampleFileTest, LoadResetsThePitchModificationAndNamesTheFile) {
         });
         Click(calc, IDC_CALC_PITCH_MOD);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "+12 st");
-        EXPECT_TRUE(DropFiles(calc, calc, {loop}));
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
         ExpectLoopShown(calc);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE), "");
         EXPECT_EQ(calc->windowTitle(), "Tempolar ( www.varnok.example ) - loop.wav");
