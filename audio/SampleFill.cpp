@@ -65,4 +65,31 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) 
     return result;
 }
 
+void TakeTempo(const TempoEstimate& estimate, SampleFill& fill) {
+    fill.tempo = estimate.tempo;
+    fill.bars = estimate.tempo && estimate.loop ? estimate.bars : std::nullopt;
+}
+
+void FillValues(const SampleFill& fill, CalculatorValues& values) {
+    values.m_fSampleBytes = static_cast<float>(fill.bytes);
+    values.m_nSampleBits = fill.bitsIndex;
+    values.m_strSampleChannels = kChannelItems[static_cast<std::size_t>(fill.channelsIndex)];
+    values.m_nSampleRate = fill.rateIndex;
+    values.m_fWavSeconds = static_cast<float>(fill.seconds);
+    values.m_nWavBits = fill.bitsIndex;
+    values.m_strWavChannels = values.m_strSampleChannels;
+    values.m_nWavRate = fill.rateIndex;
+    if (fill.bars) {
+        values.m_fBars = static_cast<float>(*fill.bars);
+    }
+    if (fill.tempo) {
+        FillSourceTempo(*fill.tempo, values);
+    }
+}
+
+void FillSourceTempo(double tempo, CalculatorValues& values) {
+    values.m_fPitchSourceBpm = static_cast<float>(tempo);
+    values.m_fStretchSourceBpm = static_cast<float>(tempo);
+}
+
 } // namespace tq::audio

@@ -46,15 +46,12 @@ float TempoOver(CalculatorValues values, float bars) {
     return values.m_fSampleBpm;
 }
 
-// The calculator's opening values with a loaded sample's inputs, as a load in the window fills
-// them.
+// The calculator's opening values with a loaded sample's inputs, filled as a load in the window
+// fills them.
 CalculatorValues LoadedValues(const audio::SampleFill& fill) {
     CalculatorValues values;
     values.ApplyOpeningValues();
-    values.m_fSampleBytes = static_cast<float>(fill.bytes);
-    values.m_nSampleBits = fill.bitsIndex;
-    values.m_strSampleChannels = kChannelItems[static_cast<std::size_t>(fill.channelsIndex)];
-    values.m_nSampleRate = fill.rateIndex;
+    audio::FillValues(fill, values);
     return values;
 }
 
@@ -84,11 +81,10 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
     entries.push_back(CountEntry("bytes", "Length", fill.bytes, "bytes"));
 
     const bool automatic = args.bars == kAutoBars;
-    float bars = values.m_fBars; // the opening value, kept when no power of two fits
+    // The fill's bars, or the opening value when no power of two fits: as a load in the window.
+    float bars = values.m_fBars;
     if (!automatic) {
         bars = NumberFrom(args.bars);
-    } else if (fill.bars) {
-        bars = static_cast<float>(*fill.bars); // the same choice as a load in the window
     }
     entries.push_back(NumberEntry("bars", "Bars", bars));
     entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));

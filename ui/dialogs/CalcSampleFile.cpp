@@ -12,13 +12,14 @@
 #include "audio/SampleFill.h"
 #include "audio/ShownText.h"
 #include "audio/SoundFileTypes.h"
+#include "core/Calculate.h"
 #include "platform/DescriptorWatch.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
-#include "text/NumberText.h"
+#include "ui/dialogs/PitchModDlg.h"
 
 #include <algorithm>
 #include <memory>
@@ -137,8 +138,9 @@ void CCalcDlg::OnDestroy() {
     CancelSampleLoad();
 }
 
-// A refused file leaves every field as it was. An accepted one goes into the fields as if typed
-// and chosen, and Calc reads them with every other field, exactly as a click on Calc would.
+// A refused file leaves every field as it was. An accepted one goes into the record, with every
+// other field saved as a click on Calc saves it, and the calculation pass runs on the record: the
+// exact byte count reaches it as tq-calc file gives it, never through a field's text.
 void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleFileResult& read) {
     const audio::SampleFillResult result =
         read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
@@ -147,20 +149,10 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleFileRe
         MessageBox(audio::EscapeControls(result.refusal), IDP_SAMPLEFILE);
         return;
     }
-    const audio::SampleFill& fill = *result.fill;
-    DialogWindow& window = *Window();
-    window.SetText(IDC_CALC_SAMPLE_BYTES, FloatToFieldText(static_cast<float>(fill.bytes)));
-    window.SetListSelection(IDC_CALC_SAMPLE_BITS, fill.bitsIndex);
-    window.SetListSelection(IDC_CALC_SAMPLE_CHANNELS, fill.channelsIndex);
-    window.SetListSelection(IDC_CALC_SAMPLE_RATE, fill.rateIndex);
-    window.SetText(IDC_CALC_WAV_SECONDS, FloatToFieldText(static_cast<float>(fill.seconds)));
-    window.SetListSelection(IDC_CALC_WAV_BITS, fill.bitsIndex);
-    window.SetListSelection(IDC_CALC_WAV_CHANNELS, fill.channelsIndex);
-    window.SetListSelection(IDC_CALC_WAV_RATE, fill.rateIndex);
-    if (fill.bars) {
-        m_spin.SetPos(*fill.bars); // writes the number into the bars field
-    }
-    OnCalc();
+    UpdateData(true);
+    audio::FillValues(*result.fill, m_values);
+    Calculate(m_values, m_pitchModDlg.Values());
+    UpdateData(false);
 }
 
 } // namespace tq

@@ -6,6 +6,8 @@
 // [80, 160).
 #include "CalcWindowFixture.h"
 #include "SoundFixtures.h"
+#include "audio/SampleFill.h"
+#include "core/Calculate.h"
 #include "platform/Application.h"
 #include "res/CalcTemplate.h"
 #include "support/NoProcessLeft.h"
@@ -233,6 +235,61 @@ TEST_P(SampleFormatTest, IsFilledAsItsFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleFile, SampleFormatTest, ::testing::ValuesIn(kFormatCases),
+                         RowName());
+
+// Byte counts of seven digits, whose field text is rounded: the window's tempo is the one of the
+// exact count, the same figure tq-calc file gives, since both fill the record through FillValues.
+// Expected by hand: 240 x bars x byteRate / bytes.
+struct ExactCountCase {
+    const char* name;
+    const char* options;
+    std::int32_t rate;
+    std::int64_t frames;
+    std::int32_t channels;
+    std::int32_t bits;
+    double bytes;
+    double bars;
+    friend void PrintTo(const ExactCountCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SampleExactCountTest : public SampleFileTest,
+                             public ::testing::WithParamInterface<ExactCountCase> {};
+
+TEST_P(SampleExactCountTest, TempoIsThatOfTheExactByteCount) {
+    const ExactCountCase& row = GetParam();
+    const auto file = Sox("count.wav", row.options, row.rate, row.frames);
+    RunCalc([&](QDialog* calc) { EXPECT_TRUE(Drop(calc, calc, {file})); });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_calc.Values().m_fSampleBytes, static_cast<float>(row.bytes));
+    EXPECT_EQ(m_calc.Values().m_fBars, static_cast<float>(row.bars));
+    const double byteRate = static_cast<double>(row.rate) * row.channels * row.bits / 8;
+    EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBpm,
+                    static_cast<float>(240.0 * row.bars * byteRate / row.bytes));
+
+    // tq-calc file's way: the facts' fill into an opened record, then the calculation pass.
+    audio::SampleFacts facts;
+    facts.channels = row.channels;
+    facts.rate = row.rate;
+    facts.bits = row.bits;
+    facts.frames = row.frames;
+    facts.seconds = static_cast<double>(row.frames) / row.rate;
+    audio::SampleFillResult filled = audio::FillFromFacts(facts, "count.wav");
+    ASSERT_TRUE(filled);
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    audio::FillValues(*filled.fill, values);
+    Calculate(values, PitchCompensation{});
+    EXPECT_EQ(m_calc.Values().m_fSampleBpm, values.m_fSampleBpm);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFile, SampleExactCountTest,
+                         ::testing::Values(
+                             // 250001 x 2 x 2 = 1000004 bytes, 5.67 s: 2 bars, 84.6717 bpm.
+                             ExactCountCase{"MillionAndFourBytes", "-r 44100 -c 2 -b 16", 44100,
+                                            250001, 2, 16, 1000004, 2},
+                             // 1234567 x 1 x 3 = 3703701 bytes, 12.86 s: 8 bars.
+                             ExactCountCase{"SevenDigitsOf24Bits", "-r 96000 -c 1 -b 24", 96000,
+                                            1234567, 1, 24, 3703701, 8}),
                          RowName());
 
 // No power of two puts a 1-second sample into [80, 160): the bars typed stay, and the tempo is
