@@ -251,10 +251,8 @@ SampleAnalysis HeaderReader::CutShort(const std::string& path, SampleFileResult 
     } else if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU) {
         why = "analysing its samples did not end within " +
               CpuText(AnalysisCpuSeconds(m_options.cpuSeconds, seconds)) + " of processor time";
-    } else if (status) {
-        why = "analysing its samples stopped the analyser";
     } else {
-        why = "its samples could not be analysed: no analyser process could be started";
+        why = "analysing its samples stopped the analyser";
     }
     analysis.note = path + ": " + why + "; the tempo is from its length alone";
     return analysis;
@@ -329,20 +327,22 @@ void HeaderReader::Each(std::span<const std::string> paths, RequestKind kind,
             continue;
         }
         if (m_readHere) {
-            SampleFileResult read = ReadSampleFile(path);
-            if (analyse && read) {
-                give(CutShort(path, std::move(read), std::nullopt, false));
-            } else {
-                give(headerOnly(std::move(read)));
+            // The analysis is the worker's: here the length alone gives the tempo, as the note
+            // said once for the whole run.
+            SampleAnalysis analysis = headerOnly(ReadSampleFile(path));
+            if (analyse && analysis.read) {
+                analysis.tempo = TempoFromLength(analysis.read.facts->seconds);
             }
+            give(std::move(analysis));
             continue;
         }
         if (m_worker < 0 && !Start()) {
             if (m_options.readHereWhenNoWorker) {
                 m_readHere = true;
                 m_options.readHereWhenNoWorker(
-                    "no reader process could be started; the headers are read in this process, "
-                    "with no time limit");
+                    std::string("no reader process could be started; the headers are read in "
+                                "this process, with no time limit") +
+                    (analyse ? ", and the tempo comes from the length alone" : ""));
                 continue;
             }
             give(headerOnly(Failure(path, "its header could not be read: no reader process "
