@@ -39,8 +39,11 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) 
     const std::optional<std::int32_t> rateIndex =
         IndexOf(kSampleRateItems, std::to_string(facts.rate));
     if (!rateIndex) {
-        return Refused(file, "its sample rate of " + std::to_string(facts.rate) +
-                                 " Hz is not in the Sample Rate list.");
+        SampleFillResult refused =
+            Refused(file, "its sample rate of " + std::to_string(facts.rate) +
+                              " Hz is not in the Sample Rate list.");
+        refused.rateOnly = PcmBytesAt(facts, kDecodedBits).has_value();
+        return refused;
     }
     std::optional<std::int32_t> bitsIndex;
     if (facts.bits) {

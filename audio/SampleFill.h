@@ -35,6 +35,9 @@ struct SampleFill {
 struct SampleFillResult {
     std::optional<SampleFill> fill;
     std::string refusal; // "<file>: <reason>" when fill is empty
+    // Refused for its sample rate alone: the file is otherwise one the calculators take, and its
+    // tempo still serves the calculators that start from a tempo.
+    bool rateOnly = false;
 
     explicit operator bool() const { return fill.has_value(); }
 };

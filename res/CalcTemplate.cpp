@@ -143,6 +143,8 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "64d", 258, 161, 16, 8, 0},
     {IDC_CALC_DELAY_64D, Edit, "", 276, 160, 30, 12, kDelay},
     {0, Label, "ms", 308, 161, 12, 8, 0},
+    // Below the calculators, between the cent-base check box and the buttons.
+    {IDC_CALC_SAMPLE_LINE, Label, "", 145, 252, 315, 8, 0},
 };
 
 // Every control name of CalcTemplate.h is one control of this table, of the kind its code expects.
@@ -179,7 +181,7 @@ static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
               Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT, Edit) &&
               Named(IDC_CALC_DELAY_4D, Edit) && Named(IDC_CALC_DELAY_8D, Edit) &&
               Named(IDC_CALC_DELAY_16D, Edit) && Named(IDC_CALC_DELAY_32D, Edit) &&
-              Named(IDC_CALC_DELAY_64D, Edit));
+              Named(IDC_CALC_DELAY_64D, Edit) && Named(IDC_CALC_SAMPLE_LINE, Label));
 
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {
@@ -216,9 +218,10 @@ constexpr std::array<ToolTipResource, 7> kCalcToolTips{{
 }};
 
 // The two "X" buttons, by the dialog each opens.
-constexpr std::array<AccessibleNameResource, 2> kCalcAccessibleNames{{
+constexpr std::array<AccessibleNameResource, 3> kCalcAccessibleNames{{
     {1043, "Open Sample length dialog"},
     {1044, "Open Pitch modification dialog"},
+    {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
 }};
 
 } // namespace tq

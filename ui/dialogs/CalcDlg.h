@@ -13,7 +13,7 @@
 
 namespace tq::audio {
 struct WorkerOptions;
-struct SampleFileResult;
+struct SampleAnalysis;
 } // namespace tq::audio
 
 namespace tq {
@@ -65,7 +65,7 @@ private:
     void LoadSampleFile(const std::string& path);
     void OnSampleReadable();
     void CancelSampleLoad();
-    void ShowSampleFile(const std::string& path, const audio::SampleFileResult& read);
+    void ShowSampleFile(const std::string& path, const audio::SampleAnalysis& analysis);
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run
