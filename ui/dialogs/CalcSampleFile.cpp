@@ -48,6 +48,28 @@ std::vector<FileTypeFilter> SampleFileFilters() {
     return {sound, FileTypeFilter{"All files", {"*"}}};
 }
 
+// A file name short enough for the line: a long one keeps its start and its end (with the
+// extension), cut between whole UTF-8 characters.
+std::string ShortName(const std::string& name) {
+    constexpr std::size_t kMostBytes = 28;
+    constexpr std::size_t kEndBytes = 12;
+    if (name.size() <= kMostBytes) {
+        return name;
+    }
+    const auto continuation = [&name](std::size_t at) {
+        return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0U) == 0x80U;
+    };
+    std::size_t headEnd = kMostBytes - kEndBytes - 3;
+    while (headEnd > 0 && continuation(headEnd)) {
+        --headEnd;
+    }
+    std::size_t tailStart = name.size() - kEndBytes;
+    while (continuation(tailStart)) {
+        ++tailStart;
+    }
+    return name.substr(0, headEnd) + "..." + name.substr(tailStart);
+}
+
 std::string BarsText(double bars) {
     return FloatToFieldText(static_cast<float>(bars)) + (bars == 1.0 ? " bar" : " bars");
 }
@@ -63,7 +85,8 @@ std::string BpmText(double bpm) {
 std::string SampleLine(const std::string& path, const audio::TempoEstimate& estimate,
                        std::optional<double> bars, std::optional<double> tempo,
                        const std::string& why) {
-    std::string line = audio::EscapeControls(std::filesystem::path(path).filename().string());
+    std::string line =
+        ShortName(audio::EscapeControls(std::filesystem::path(path).filename().string()));
     line += ": ";
     if (!tempo) {
         line += "no beat heard, and no power of two of bars fits its length";
@@ -213,7 +236,7 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleAnalys
         bars = estimate->loop ? estimate->bars : std::nullopt;
         audio::FillSourceTempo(*tempo, m_values);
         if (!result) {
-            why = std::to_string(read.facts->rate) + " Hz is not in the Sample Rate list";
+            why = std::to_string(read.facts->rate) + " Hz not listed";
         }
     } else {
         audio::SampleFill fill = *result.fill;

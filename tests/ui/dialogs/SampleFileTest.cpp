@@ -340,6 +340,26 @@ TEST_F(SampleTempoTest, LoopOfTwoBarsAt174FillsItsBarsAndTempo) {
     EXPECT_EQ(m_calc.Values().m_fBars, 2.0f);
 }
 
+// A long name is shortened in the middle, so that the line still fits; the widest line, of a
+// song whose rate is not listed and whose analysis was cut short, fits too (at 1.5x and 2x in
+// the desktop_hidpi_layout runs, which take the tests named *Layout*).
+TEST_F(SampleTempoTest, LineLayoutFitsALongNameAndTheWidestLine) {
+    const std::string name = "a very long name of a drum loop from a sample library, take 12.wav";
+    const auto loop = Made(name, test::Pattern::TwoStep, 174, std::llround(8 * 60.0 * 44100 / 174));
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        // 13 bytes of the start, "...", the last 12 bytes.
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
+                  "a very long n... take 12.wav: 2 bars, 174 bpm");
+        ExpectLineFits(calc);
+        Control(calc, IDC_CALC_SAMPLE_LINE)
+            ->setProperty("text", QString::fromStdString(
+                                      "a very long n... take 12.wav: not a loop, 127.888 bpm "
+                                      "from the music; 12000 Hz not listed; not analysed"));
+        ExpectLineFits(calc);
+    });
+}
+
 TEST_F(SampleTempoTest, HalfABarGivesAFractionOfABar) {
     // 2 beats at 140 bpm: 2 x 60 / 140 s = 37800 frames exactly, half a bar.
     const auto half = Made("half.wav", test::Pattern::FourFloor, 140, 37800);
@@ -393,7 +413,7 @@ TEST_F(SampleTempoTest, UnlistedRateGivesItsTempoOnly) {
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "180");
         EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "180");
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
-                  "odd.wav: 2 bars, 180 bpm; 12000 Hz is not in the Sample Rate list");
+                  "odd.wav: 2 bars, 180 bpm; 12000 Hz not listed");
         ExpectLineFits(calc);
     });
     EXPECT_TRUE(Messages().empty());
