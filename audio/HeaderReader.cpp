@@ -265,6 +265,27 @@ SampleFileResult HeaderReader::Ended(const std::string& path, std::optional<int>
     return Failure(path, "reading its header stopped the reader; the file is likely broken");
 }
 
+// The length rule's tempo for a file whose analysis was cut short, with the reason.
+SampleAnalysis HeaderReader::CutShort(const std::string& path, SampleFileResult header,
+                                      std::optional<int> status, bool late) const {
+    SampleAnalysis analysis;
+    const double seconds = header.facts ? header.facts->seconds : 0.0;
+    analysis.read = std::move(header);
+    analysis.tempo = TempoFromLength(seconds);
+    std::string why;
+    if (late) {
+        why = "its samples were not analysed in time (no answer within " +
+              WallText(m_options.wallLimit) + ")";
+    } else if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU) {
+        why = "analysing its samples did not end within " +
+              CpuText(AnalysisCpuSeconds(m_options.cpuSeconds, seconds)) + " of processor time";
+    } else {
+        why = "analysing its samples stopped the analyser";
+    }
+    analysis.note = path + ": " + why + "; the tempo is from its length alone";
+    return analysis;
+}
+
 SampleFileResult HeaderReader::Read(const std::string& path) {
     SampleFileResult read;
     ReadEach(std::span(&path, 1),
@@ -273,7 +294,26 @@ SampleFileResult HeaderReader::Read(const std::string& path) {
 }
 
 void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done) {
+    Each(paths, RequestKind::ReadHeader, [&done](std::size_t index, SampleAnalysis analysis) {
+        done(index, std::move(analysis.read));
+    });
+}
+
+SampleAnalysis HeaderReader::Analyse(const std::string& path) {
+    SampleAnalysis analysis;
+    AnalyseEach(std::span(&path, 1),
+                [&analysis](std::size_t, SampleAnalysis result) { analysis = std::move(result); });
+    return analysis;
+}
+
+void HeaderReader::AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done) {
+    Each(paths, RequestKind::AnalyseTempo, done);
+}
+
+void HeaderReader::Each(std::span<const std::string> paths, RequestKind kind,
+                        const AnalysisDone& done) {
     Cancel();
+    const bool analyse = kind == RequestKind::AnalyseTempo;
     std::size_t answered = 0;      // paths[answered] is the one whose answer comes next
     std::size_t sent = 0;          // the paths before this one have gone to the worker
     std::deque<std::size_t> ahead; // the size of each request sent and not answered yet
@@ -287,7 +327,7 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
     std::vector<std::byte> batch;
     std::vector<std::byte> answer;
 
-    const auto give = [&](SampleFileResult result) {
+    const auto give = [&](SampleAnalysis result) {
         if (sent > answered) {
             aheadBytes -= ahead.front();
             ahead.pop_front();
@@ -296,6 +336,11 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         ++answered;
         sent = std::max(sent, answered);
         retried = false;
+    };
+    const auto headerOnly = [](SampleFileResult read) {
+        SampleAnalysis analysis;
+        analysis.read = std::move(read);
+        return analysis;
     };
     const auto mayGoAhead = [&](const std::string& path) {
         return path.size() < kMaxMessage &&
@@ -306,23 +351,30 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
     while (answered < paths.size()) {
         const std::string& path = paths[answered];
         if (path.size() >= kMaxMessage) {
-            give(Failure(path, "its name is too long")); // never sent: nothing was sent after it
+            give(headerOnly(Failure(path, "its name is too long"))); // nothing was sent after it
             continue;
         }
         if (m_readHere) {
-            give(ReadSampleFile(path));
+            // The analysis is the worker's: here the length alone gives the tempo, as the note
+            // said once for the whole run.
+            SampleAnalysis analysis = headerOnly(ReadSampleFile(path));
+            if (analyse && analysis.read) {
+                analysis.tempo = TempoFromLength(analysis.read.facts->seconds);
+            }
+            give(std::move(analysis));
             continue;
         }
         if (m_worker < 0 && !Start()) {
             if (m_options.readHereWhenNoWorker) {
                 m_readHere = true;
                 m_options.readHereWhenNoWorker(
-                    "no reader process could be started; the headers are read in this process, "
-                    "with no time limit");
+                    std::string("no reader process could be started; the headers are read in "
+                                "this process, with no time limit") +
+                    (analyse ? ", and the tempo comes from the length alone" : ""));
                 continue;
             }
-            give(Failure(path, "its header could not be read: no reader process could be "
-                               "started"));
+            give(headerOnly(Failure(path, "its header could not be read: no reader process "
+                                          "could be started")));
             continue;
         }
         // Topped up in batches, once half of what went ahead is answered: one write and one
@@ -331,7 +383,7 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         if (sent == answered || ahead.size() <= kAheadCount / 2) {
             batch.clear();
             while (sent < paths.size() && mayGoAhead(paths[sent])) {
-                AppendMessage(batch, RequestKind::ReadHeader, paths[sent]);
+                AppendMessage(batch, kind, paths[sent]);
                 ahead.push_back(paths[sent].size());
                 aheadBytes += paths[sent].size();
                 ++sent;
@@ -339,19 +391,35 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
             sending = SendAll(m_socket, batch);
         }
         Received got = Received::Closed;
+        std::optional<SampleFileResult> header; // an analysis's header, before its tempo
         if (sending) {
             got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
             if (got == Received::Whole) {
                 const std::optional<Message> message = Split(answer);
-                std::optional<SampleFileResult> decoded;
                 if (message && message->kind == RequestKind::ReadHeader) {
-                    decoded = DecodeResult(message->payload);
+                    header = DecodeResult(message->payload);
                 }
-                if (decoded) {
-                    give(std::move(*decoded));
+                if (header && !analyse) {
+                    give(headerOnly(std::move(*header)));
                     continue;
                 }
-                got = Received::Closed; // out of step: as good as gone
+                got = header ? m_inbox->Next(answer, Clock::now() + m_options.wallLimit)
+                             : Received::Closed; // out of step: as good as gone
+            }
+            if (got == Received::Whole) {
+                const std::optional<Message> message = Split(answer);
+                std::optional<TempoAnswer> tempo;
+                if (message && message->kind == RequestKind::AnalyseTempo) {
+                    tempo = DecodeTempo(message->payload);
+                }
+                if (tempo) {
+                    SampleAnalysis analysis = headerOnly(std::move(*header));
+                    analysis.tempo = std::move(tempo->estimate);
+                    analysis.note = std::move(tempo->note);
+                    give(std::move(analysis));
+                    continue;
+                }
+                got = Received::Closed;
             }
         }
         // The worker is stuck or gone: everything not answered goes to a new one.
@@ -362,19 +430,25 @@ void HeaderReader::ReadEach(std::span<const std::string> paths, const Done& done
         ahead.clear();
         aheadBytes = 0;
         const bool cpu = status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU;
-        if (lastSent > answered + 1) {
+        if (header && header->facts) {
+            // The header came: it was this file's analysis that did not end.
+            give(CutShort(path, std::move(*header), status, late));
+        } else if (header) {
+            give(headerOnly(std::move(*header)));
+        } else if (lastSent > answered + 1) {
             carefulUntil = lastSent;
         } else if (late || cpu || retried) {
-            give(Ended(path, status, late));
+            give(headerOnly(Ended(path, status, late)));
         } else {
             retried = true;
         }
     }
 }
 
-int HeaderReader::Begin(const std::string& path) {
+int HeaderReader::Begin(const std::string& path, bool analyse) {
     Cancel();
     m_pending = path;
+    m_pendingKind = analyse ? RequestKind::AnalyseTempo : RequestKind::ReadHeader;
     if (path.size() >= kMaxMessage) {
         m_early = Failure(path, "its name is too long");
         return -1;
@@ -389,7 +463,7 @@ int HeaderReader::Begin(const std::string& path) {
         return -1;
     }
     std::vector<std::byte> request;
-    AppendMessage(request, RequestKind::ReadHeader, path);
+    AppendMessage(request, m_pendingKind, path);
     if (!SendAll(m_socket, request)) {
         m_early = Ended(path, Stop(true, 2s), false);
         return -1;
@@ -398,39 +472,87 @@ int HeaderReader::Begin(const std::string& path) {
 }
 
 std::optional<SampleFileResult> HeaderReader::Poll() {
+    std::optional<SampleAnalysis> analysis = PollAnalysis();
+    if (!analysis) {
+        return std::nullopt;
+    }
+    return std::move(analysis->read);
+}
+
+std::optional<SampleAnalysis> HeaderReader::PollAnalysis() {
     if (!m_pending) {
         return std::nullopt;
     }
     const std::string path = *m_pending;
+    SampleAnalysis analysis;
     if (m_early) {
-        SampleFileResult early = std::move(*m_early);
+        analysis.read = std::move(*m_early);
         m_early.reset();
         m_pending.reset();
-        return early;
+        return analysis;
     }
     std::vector<std::byte> answer;
-    const Received got = m_inbox ? m_inbox->TakeNow(answer) : Received::Closed;
-    if (got == Received::Later) {
-        return std::nullopt;
-    }
-    m_pending.reset();
-    if (got == Received::Whole) {
-        const std::optional<Message> message = Split(answer);
-        if (message && message->kind == RequestKind::ReadHeader) {
+    while (true) {
+        const Received got = m_inbox ? m_inbox->TakeNow(answer) : Received::Closed;
+        if (got == Received::Later) {
+            return std::nullopt;
+        }
+        const std::optional<Message> message =
+            got == Received::Whole ? Split(answer) : std::nullopt;
+        if (message && !m_partial && message->kind == RequestKind::ReadHeader) {
             if (std::optional<SampleFileResult> decoded = DecodeResult(message->payload)) {
-                return decoded;
+                if (m_pendingKind == RequestKind::ReadHeader) {
+                    m_pending.reset();
+                    analysis.read = std::move(*decoded);
+                    return analysis;
+                }
+                m_partial = std::move(*decoded);
+                continue; // the analysis's answer follows
+            }
+        } else if (message && m_partial && message->kind == RequestKind::AnalyseTempo) {
+            if (std::optional<TempoAnswer> tempo = DecodeTempo(message->payload)) {
+                m_pending.reset();
+                analysis.read = std::move(*m_partial);
+                m_partial.reset();
+                analysis.tempo = std::move(tempo->estimate);
+                analysis.note = std::move(tempo->note);
+                return analysis;
             }
         }
+        break; // the worker has gone, or the stream is out of step
     }
-    return Ended(path, Stop(true, 2s), false);
+    m_pending.reset();
+    const std::optional<int> status = Stop(true, 2s);
+    if (m_partial) {
+        SampleFileResult header = std::move(*m_partial);
+        m_partial.reset();
+        if (header.facts) {
+            return CutShort(path, std::move(header), status, false);
+        }
+        analysis.read = std::move(header);
+        return analysis;
+    }
+    analysis.read = Ended(path, status, false);
+    return analysis;
 }
 
 SampleFileResult HeaderReader::GiveUp() {
+    return GiveUpAnalysis().read;
+}
+
+SampleAnalysis HeaderReader::GiveUpAnalysis() {
     const std::string path = m_pending.value_or(std::string{});
+    std::optional<SampleFileResult> header = std::move(m_partial);
+    m_partial.reset();
     m_pending.reset();
     m_early.reset();
     Stop(true, 0ms);
-    return Ended(path, std::nullopt, true);
+    if (header && header->facts) {
+        return CutShort(path, std::move(*header), std::nullopt, true);
+    }
+    SampleAnalysis analysis;
+    analysis.read = Ended(path, std::nullopt, true);
+    return analysis;
 }
 
 void HeaderReader::Cancel() {
@@ -438,6 +560,7 @@ void HeaderReader::Cancel() {
         Stop(true, 0ms); // busy with the request: only a new worker can take the next one
     }
     m_pending.reset();
+    m_partial.reset();
     m_early.reset();
 }
 

@@ -16,11 +16,17 @@
 // ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
 // on the results before them; a run over a folder then costs about what reading it in the
 // caller's own process would. Begin/Poll do one read from an event loop without blocking.
+// Analyse, AnalyseEach and Begin(path, true) ask the worker for the tempo of the samples as well:
+// the header comes back first, then the analysis, whose processor time grows with the sound's
+// length (AnalysisCpuSeconds); an analysis cut short (its time, a crash, the clock) or samples
+// that cannot be decoded give the length rule's tempo with a note saying why.
 // POSIX only; not for use from two threads at once; start it from the thread that lives longest
 // (the parent-death signal follows the thread that started the worker).
 #pragma once
 
 #include "audio/SampleFacts.h"
+#include "audio/TempoEstimate.h"
+#include "audio/WorkerWire.h"
 
 #include <chrono>
 #include <cstddef>
@@ -53,6 +59,14 @@ struct WorkerOptions {
 // empty when there is none.
 std::string FindWorkerProgram();
 
+// A file's header and the tempo of its samples, as an analysis gives them.
+struct SampleAnalysis {
+    SampleFileResult read; // the header's facts, or why they could not be read
+    // With the facts: the analysis of the samples, or the length rule's when it could not be done.
+    std::optional<TempoEstimate> tempo;
+    std::string note; // "<file>: <why>" when the tempo is the length rule's for want of an analysis
+};
+
 class HeaderReader {
 public:
     explicit HeaderReader(WorkerOptions options = {});
@@ -74,9 +88,17 @@ public:
     // when the request could not go out: Poll then gives the failure at once. GiveUp ends a read
     // whose wall-clock bound has passed, Cancel one that is no longer wanted; both kill the
     // worker, which is then busy with it, and never wait for it to go.
-    int Begin(const std::string& path);
+    int Begin(const std::string& path, bool analyse = false);
     std::optional<SampleFileResult> Poll();
     SampleFileResult GiveUp();
+    // The same for a Begin(path, true): the header and the tempo.
+    std::optional<SampleAnalysis> PollAnalysis();
+    SampleAnalysis GiveUpAnalysis();
+
+    // The header and the tempo of the samples, for one file or each of several (as ReadEach).
+    SampleAnalysis Analyse(const std::string& path);
+    using AnalysisDone = std::function<void(std::size_t index, SampleAnalysis analysis)>;
+    void AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done);
     void Cancel();
     bool Busy() const { return m_pending.has_value(); }
 
@@ -95,14 +117,20 @@ private:
     std::optional<int> Stop(bool kill, std::chrono::milliseconds grace);
     void ReapLeftovers(bool wait);
     SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
+    // The length rule's tempo for a file whose header came and whose analysis did not.
+    SampleAnalysis CutShort(const std::string& path, SampleFileResult header,
+                            std::optional<int> status, bool late) const;
+    void Each(std::span<const std::string> paths, RequestKind kind, const AnalysisDone& done);
 
     WorkerOptions m_options;
     int m_socket = -1;
     pid_t m_worker = -1;
-    bool m_readHere = false;                 // no worker could be started: read in this process
-    std::vector<pid_t> m_leftovers;          // killed, not reaped yet
-    std::optional<std::string> m_pending;    // Begin's path, until Poll, GiveUp or Cancel
-    std::optional<SampleFileResult> m_early; // Begin's failure, for Poll
+    bool m_readHere = false;              // no worker could be started: read in this process
+    std::vector<pid_t> m_leftovers;       // killed, not reaped yet
+    std::optional<std::string> m_pending; // Begin's path, until Poll, GiveUp or Cancel
+    RequestKind m_pendingKind = RequestKind::ReadHeader;
+    std::optional<SampleFileResult> m_partial; // an analysis's header, come before its tempo
+    std::optional<SampleFileResult> m_early;   // Begin's failure, for Poll
     struct AsyncInbox;
     std::unique_ptr<AsyncInbox> m_inbox;
 };

@@ -88,6 +88,17 @@ template <typename Facts, typename Visit> void EachField(Facts& facts, Visit vis
     visit(facts.pcmBytes);
 }
 
+// The estimate's fields in their order on the wire.
+template <typename Estimate, typename Visit> void EachField(Estimate& estimate, Visit visit, int) {
+    visit(estimate.tempo);
+    visit(estimate.beats);
+    visit(estimate.bars);
+    visit(estimate.loop);
+    visit(estimate.tempoMusic);
+    visit(estimate.beat);
+    visit(estimate.strength);
+}
+
 constexpr std::uint8_t kError = 0;
 constexpr std::uint8_t kFacts = 1;
 
@@ -123,6 +134,38 @@ std::optional<SampleFileResult> DecodeResult(std::span<const std::byte> bytes) {
         return std::nullopt;
     }
     return result;
+}
+
+std::vector<std::byte> EncodeTempo(const TempoAnswer& answer) {
+    if (!answer.estimate) {
+        return {};
+    }
+    Writer out;
+    EachField(
+        *answer.estimate, [&out](const auto& field) { out.Put(field); }, 0);
+    out.Put(static_cast<std::uint8_t>(answer.estimate->source));
+    out.Put(answer.note);
+    return out.Take();
+}
+
+std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
+    TempoAnswer answer;
+    if (bytes.empty()) {
+        return answer;
+    }
+    Reader in(bytes);
+    TempoEstimate estimate;
+    EachField(
+        estimate, [&in](auto& field) { in.Get(field); }, 0);
+    std::uint8_t source = 0xFF;
+    in.Get(source);
+    in.Get(answer.note);
+    if (!in.Done() || source > static_cast<std::uint8_t>(TempoSource::Music)) {
+        return std::nullopt;
+    }
+    estimate.source = static_cast<TempoSource>(source);
+    answer.estimate = estimate;
+    return answer;
 }
 
 } // namespace tq::audio

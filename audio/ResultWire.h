@@ -5,10 +5,12 @@
 #pragma once
 
 #include "audio/SampleFacts.h"
+#include "audio/TempoEstimate.h"
 
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tq::audio {
@@ -17,5 +19,14 @@ std::vector<std::byte> EncodeResult(const SampleFileResult& result);
 
 // None when the bytes are not exactly one encoded result.
 std::optional<SampleFileResult> DecodeResult(std::span<const std::byte> bytes);
+
+// A sample's tempo as the worker found it, with the note that says why it comes from the length
+// alone when the samples could not be analysed (empty otherwise). No estimate: no bytes.
+struct TempoAnswer {
+    std::optional<TempoEstimate> estimate;
+    std::string note;
+};
+std::vector<std::byte> EncodeTempo(const TempoAnswer& answer);
+std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes);
 
 } // namespace tq::audio

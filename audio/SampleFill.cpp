@@ -39,8 +39,11 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) 
     const std::optional<std::int32_t> rateIndex =
         IndexOf(kSampleRateItems, std::to_string(facts.rate));
     if (!rateIndex) {
-        return Refused(file, "its sample rate of " + std::to_string(facts.rate) +
-                                 " Hz is not in the Sample Rate list.");
+        SampleFillResult refused =
+            Refused(file, "its sample rate of " + std::to_string(facts.rate) +
+                              " Hz is not in the Sample Rate list.");
+        refused.rateOnly = PcmBytesAt(facts, kDecodedBits).has_value();
+        return refused;
     }
     std::optional<std::int32_t> bitsIndex;
     if (facts.bits) {
@@ -63,6 +66,33 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) 
     SampleFillResult result;
     result.fill = fill;
     return result;
+}
+
+void TakeTempo(const TempoEstimate& estimate, SampleFill& fill) {
+    fill.tempo = estimate.tempo;
+    fill.bars = estimate.tempo && estimate.loop ? estimate.bars : std::nullopt;
+}
+
+void FillValues(const SampleFill& fill, CalculatorValues& values) {
+    values.m_fSampleBytes = static_cast<float>(fill.bytes);
+    values.m_nSampleBits = fill.bitsIndex;
+    values.m_strSampleChannels = kChannelItems[static_cast<std::size_t>(fill.channelsIndex)];
+    values.m_nSampleRate = fill.rateIndex;
+    values.m_fWavSeconds = static_cast<float>(fill.seconds);
+    values.m_nWavBits = fill.bitsIndex;
+    values.m_strWavChannels = values.m_strSampleChannels;
+    values.m_nWavRate = fill.rateIndex;
+    if (fill.bars) {
+        values.m_fBars = static_cast<float>(*fill.bars);
+    }
+    if (fill.tempo) {
+        FillSourceTempo(*fill.tempo, values);
+    }
+}
+
+void FillSourceTempo(double tempo, CalculatorValues& values) {
+    values.m_fPitchSourceBpm = static_cast<float>(tempo);
+    values.m_fStretchSourceBpm = static_cast<float>(tempo);
 }
 
 } // namespace tq::audio

@@ -1,7 +1,6 @@
 #include "audio/TempoAnalysis.h"
 
 #include "audio/Periodicity.h"
-#include "core/SampleBars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,22 +88,6 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 }
 
 } // namespace
-
-std::string_view TempoSourceName(TempoSource source) {
-    return source == TempoSource::Length ? "length" : "music";
-}
-
-TempoEstimate TempoFromLength(double seconds) {
-    TempoEstimate estimate;
-    const std::optional<std::int32_t> bars = BarsForTempoRange(seconds);
-    if (bars) {
-        estimate.bars = *bars;
-        estimate.beats = kBeatsPerBar * *bars;
-        estimate.tempo = kSecondsPerMinute * *estimate.beats / seconds;
-        estimate.loop = true;
-    }
-    return estimate;
-}
 
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate > 0) || mono.empty()) {

@@ -1,17 +1,12 @@
 #include "audio/WorkerWire.h"
 
-#include "audio/ResultWire.h"
-#include "audio/SampleFacts.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <time.h>
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace tq::audio {
@@ -19,72 +14,6 @@ namespace tq::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The most answers the worker holds back, and for how long at most (see ServeRequests).
-constexpr std::size_t kHeldCount = 16;
-constexpr std::chrono::milliseconds kHeldTime{5};
-
-// The worker's processor time so far, in seconds.
-double CpuSeconds() {
-    timespec used{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-}
-
-// Moves the soft CPU limit so that the next request has at least `seconds` of its own. Reading
-// the processor time costs a system call, more than a small file's header does, so it is read at
-// most once a second by the clock: the worker runs one thread, which cannot use more processor
-// time than the clock shows passing, so a limit set one second further holds for every request
-// that starts within that second. The limit counts whole seconds.
-class CpuAllowance {
-public:
-    explicit CpuAllowance(int seconds) : m_seconds(seconds) {}
-
-    void Renew() {
-        if (m_seconds <= 0) {
-            return;
-        }
-        const Clock::time_point now = Clock::now();
-        if (m_soft != 0 && now - m_renewed < std::chrono::seconds(1)) {
-            return;
-        }
-        const auto wanted = static_cast<rlim_t>(std::ceil(CpuSeconds())) + m_seconds + 1;
-        m_renewed = now;
-        if (wanted == m_soft) {
-            return;
-        }
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_CPU, &limit) != 0) {
-            return;
-        }
-        limit.rlim_cur =
-            limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-        if (::setrlimit(RLIMIT_CPU, &limit) == 0) {
-            m_soft = wanted;
-        }
-    }
-
-private:
-    int m_seconds;
-    rlim_t m_soft = 0;
-    Clock::time_point m_renewed;
-};
-
-std::vector<std::byte> Answer(const Message& request) {
-    std::vector<std::byte> answer;
-    switch (request.kind) {
-    case RequestKind::ReadHeader: {
-        const std::string path(reinterpret_cast<const char*>(request.payload.data()),
-                               request.payload.size());
-        AppendMessage(answer, RequestKind::ReadHeader, EncodeResult(ReadSampleFile(path)));
-        return answer;
-    }
-    case RequestKind::Unknown:
-        break;
-    }
-    AppendMessage(answer, RequestKind::Unknown, std::span<const std::byte>{});
-    return answer;
-}
 
 } // namespace
 
@@ -231,38 +160,11 @@ Received Inbox::Fill(std::optional<Clock::time_point> deadline, bool wait) {
     }
 }
 
-void ServeRequests(int fd, int cpuSeconds) {
-    Inbox inbox(fd);
-    CpuAllowance allowance(cpuSeconds);
-    std::vector<std::byte> request;
-    std::vector<std::byte> held;
-    std::size_t heldCount = 0;
-    Clock::time_point firstHeld;
-    const auto flush = [&] {
-        const bool sent = SendAll(fd, held);
-        held.clear();
-        heldCount = 0;
-        return sent;
-    };
-    while (true) {
-        if (heldCount > 0 && !inbox.Holds() && !flush()) {
-            return;
-        }
-        if (inbox.Next(request, std::nullopt) != Received::Whole) {
-            return;
-        }
-        allowance.Renew();
-        const std::optional<Message> message = Split(request);
-        const std::vector<std::byte> answer =
-            Answer(message.value_or(Message{RequestKind::Unknown, {}}));
-        if (heldCount++ == 0) {
-            firstHeld = Clock::now();
-        }
-        held.insert(held.end(), answer.begin(), answer.end());
-        if ((heldCount >= kHeldCount || Clock::now() - firstHeld >= kHeldTime) && !flush()) {
-            return;
-        }
-    }
+int AnalysisCpuSeconds(int cpuSeconds, double seconds) {
+    constexpr double kMostMinutes = 10; // the analysis decodes at most ten minutes
+    const double minutes =
+        std::isfinite(seconds) ? std::clamp(seconds / 60.0, 0.0, kMostMinutes) : kMostMinutes;
+    return cpuSeconds + static_cast<int>(std::ceil(minutes));
 }
 
 } // namespace tq::audio

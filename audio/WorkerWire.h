@@ -5,9 +5,13 @@
 // payload of that kind's answer, of any length. Answers come in the order of the requests.
 //
 //   request  ReadHeader: the file's path              answer ReadHeader: EncodeResult(...)
+//   request  AnalyseTempo: the file's path            answers ReadHeader: EncodeResult(...), sent
+//                                                     at once; then AnalyseTempo: EncodeTempo(...)
 //
-// A new kind (the tempo of the decoded samples, say) adds a value here, its handling in
-// ServeRequests, and a reader of its answer.
+// An analysis sends the header's answer before it starts, so that a caller whose analysis is cut
+// short (its processor time, a crash, the clock) still has the header and falls back on the
+// length. A new kind adds a value here, its handling in ServeRequests (WorkerServe.cpp), and a
+// reader of its answer.
 #pragma once
 
 #include <chrono>
@@ -22,6 +26,7 @@ namespace tq::audio {
 
 enum class RequestKind : std::uint8_t {
     ReadHeader = 1,
+    AnalyseTempo = 2,
     Unknown = 0xFF, // the answer to a request of a kind the worker does not know
 };
 
@@ -80,11 +85,9 @@ private:
     std::size_t m_end = 0;          // where the bytes received end
 };
 
-// The worker's side: answers requests on fd until it closes. Each request may use
-// `cpuSeconds` of processor time (at least, and at most two seconds more: the process's CPU
-// limit is moved on in whole seconds, at most once a second), after which the system ends the
-// worker with SIGXCPU. Answers to requests that came together go back together, in one write,
-// so that a batch costs the caller one wake-up. Returns when the socket closes or fails.
-void ServeRequests(int fd, int cpuSeconds);
+// The processor time an analysis of a sound of `seconds` may use, in whole seconds: the header's
+// `cpuSeconds`, and one more per minute of sound started, up to the ten minutes the analysis
+// decodes at most.
+int AnalysisCpuSeconds(int cpuSeconds, double seconds);
 
 } // namespace tq::audio

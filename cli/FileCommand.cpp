@@ -9,18 +9,32 @@
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
 
+#include <chrono>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tq::cli {
 
 namespace {
 
 constexpr std::string_view kAutoBars = "auto";
+constexpr std::string_view kTempoModes[] = {"auto", "music", "length"};
+constexpr double kBeatsPerBar = 4.0;
+// A run over more files than this, or over more sound (in seconds), shows its progress on a
+// terminal, rewritten at most this often.
+constexpr std::size_t kProgressFiles = 16;
+constexpr double kProgressSeconds = 300;
+constexpr std::chrono::milliseconds kProgressEvery{200};
 
 CLI::Validator BarsOrAuto() {
     const CLI::Validator range = NumberInRange(kMinBars, kMaxBars);
@@ -33,12 +47,13 @@ CLI::Validator BarsOrAuto() {
             const std::string error = range(checked);
             return error.empty() ? std::string{} : error + ", or auto";
         },
-        "auto, or from 1 to 100");
+        "auto, or from 0.25 to 100");
 }
 
 struct FileArgs {
     std::vector<std::string> files;
     std::string bars{kAutoBars};
+    std::string tempo{"auto"};
 };
 
 // The tempo of a loaded sample over a number of bars, from the calculation pass.
@@ -49,25 +64,66 @@ float TempoOver(CalculatorValues values, float bars) {
     return values.m_fSampleBpm;
 }
 
-// The calculator's opening values with a loaded sample's inputs, as a load in the window fills
-// them.
+// The calculator's opening values with a loaded sample's inputs, filled as a load in the window
+// fills them.
 CalculatorValues LoadedValues(const audio::SampleFill& fill) {
     CalculatorValues values;
     values.ApplyOpeningValues();
-    values.m_fSampleBytes = static_cast<float>(fill.bytes);
-    values.m_nSampleBits = fill.bitsIndex;
-    values.m_strSampleChannels = kChannelItems[static_cast<std::size_t>(fill.channelsIndex)];
-    values.m_nSampleRate = fill.rateIndex;
+    audio::FillValues(fill, values);
     return values;
+}
+
+// The tempo entries of a file the calculators take. `estimate` is the analysis (none for
+// --tempo length, which keeps to the length rule); `music` asks for the music's own tempo
+// whenever it shows a beat, loop or not.
+void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArgs& args,
+                  const std::optional<audio::TempoEstimate>& estimate) {
+    audio::SampleFill filled = fill;
+    if (estimate) {
+        audio::TakeTempo(*estimate, filled);
+    }
+    const CalculatorValues values = LoadedValues(filled);
+    const bool automatic = args.bars == kAutoBars;
+    const bool music = args.tempo == "music" && estimate && estimate->tempoMusic;
+    const bool fromMusic =
+        automatic &&
+        (music || (estimate && estimate->source == audio::TempoSource::Music && estimate->tempo));
+    // The fill's bars, or the opening value when neither a loop nor a power of two gives bars:
+    // as a load in the window.
+    float bars = values.m_fBars;
+    if (!automatic) {
+        bars = NumberFrom(args.bars);
+    }
+    if (fromMusic) {
+        const double tempo = music ? *estimate->tempoMusic : *estimate->tempo;
+        const double beats = fill.seconds * tempo / 60.0;
+        entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
+        entries.push_back(DoubleEntry("beats", "Beats", beats));
+        entries.push_back(DoubleEntry("bars", "Bars", beats / kBeatsPerBar));
+    } else {
+        entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
+        entries.push_back(NumberEntry("beats", "Beats", bars * static_cast<float>(kBeatsPerBar)));
+        entries.push_back(NumberEntry("bars", "Bars", bars));
+    }
+    const bool loop = estimate ? estimate->loop : fill.bars.has_value();
+    entries.push_back(FlagEntry("loop", "Loop", loop));
+    entries.push_back(estimate && estimate->tempoMusic
+                          ? DoubleEntry("tempo_music", "Music tempo", *estimate->tempoMusic, "bpm")
+                          : NoResultEntry("tempo_music", "Music tempo", "bpm"));
+    entries.push_back(TextEntry("tempo_source", "Taken from", fromMusic ? "music" : "length"));
+    if (automatic) {
+        entries.push_back(
+            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(values, 1.0f), "bpm"));
+    }
 }
 
 // What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
 // the calculator cannot take the file.
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
-                    std::string& refusal) {
-    // Built in place (an initializer list would copy every entry): eleven entries at most.
+                    const std::optional<audio::TempoEstimate>& estimate, std::string& refusal) {
+    // Built in place (an initializer list would copy every entry): fifteen entries at most.
     Entries entries;
-    entries.reserve(11);
+    entries.reserve(15);
     entries.push_back(TextEntry("container", "Container", facts.container));
     entries.push_back(TextEntry("encoding", "Encoding", facts.encoding));
     entries.push_back(CountEntry("channels", "Channels", facts.channels));
@@ -82,23 +138,8 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
         entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
         return entries;
     }
-    const audio::SampleFill& fill = *filled.fill;
-    const CalculatorValues values = LoadedValues(fill);
-    entries.push_back(CountEntry("bytes", "Length", fill.bytes, "bytes"));
-
-    const bool automatic = args.bars == kAutoBars;
-    float bars = values.m_fBars; // the opening value, kept when no power of two fits
-    if (!automatic) {
-        bars = NumberFrom(args.bars);
-    } else if (fill.bars) {
-        bars = static_cast<float>(*fill.bars); // the same choice as a load in the window
-    }
-    entries.push_back(NumberEntry("bars", "Bars", bars));
-    entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
-    if (automatic) {
-        entries.push_back(
-            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(values, 1.0f), "bpm"));
-    }
+    entries.push_back(CountEntry("bytes", "Length", filled.fill->bytes, "bytes"));
+    TempoEntries(entries, *filled.fill, args, estimate);
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
             refusal.assign(path).append(": no ").append(entry.label).append(" (");
@@ -108,6 +149,48 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
     }
     return entries;
 }
+
+// "file 12 of 300" on standard error, rewritten in place, once a run over many files or long
+// sounds is under way, and only when standard error is a terminal; cleared before anything else
+// is written there, and at the end.
+class Progress {
+public:
+    Progress(std::ostream& err, std::size_t total)
+        : m_err(err), m_total(total),
+          m_shown(err.rdbuf() == std::cerr.rdbuf() && ::isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { Clear(); }
+
+    // `done` files are done, the last of them `seconds` long.
+    void At(std::size_t done, double seconds) {
+        m_seconds += seconds;
+        if (!m_shown || done >= m_total ||
+            (done <= kProgressFiles && m_seconds <= kProgressSeconds)) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (m_drawn && now - m_last < kProgressEvery) {
+            return;
+        }
+        m_last = now;
+        m_drawn = true;
+        m_err << "\rtq-calc: file " << done + 1 << " of " << m_total << "\x1b[K" << std::flush;
+    }
+    void Clear() {
+        if (m_drawn) {
+            m_err << "\r\x1b[K" << std::flush;
+            m_drawn = false;
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream& m_err;
+    std::size_t m_total;
+    bool m_shown;
+    bool m_drawn = false;
+    double m_seconds = 0;
+    Clock::time_point m_last;
+};
 
 // The exact bytes of a name, in hex: JSON strings hold only UTF-8.
 std::string HexBytes(std::string_view bytes) {
@@ -135,7 +218,7 @@ int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
 // workers. Below it a second worker's start costs more than it saves.
 constexpr std::size_t kShareFrom = 256;
 
-using Take = std::function<void(std::size_t index, const audio::SampleFileResult& read)>;
+using Take = std::function<void(std::size_t index, audio::SampleFileResult read)>;
 
 // Reads the header of every path and hands each result to `take` in the order of the paths. One
 // worker reads a few files ahead of the report. A long list on a machine with two processors is
@@ -166,7 +249,7 @@ void ReadAll(const std::vector<std::string>& paths, const audio::WorkerOptions& 
             reader.ReadEach(all.first(half), take);
             reading.join();
             for (std::size_t i = 0; i < later.size(); ++i) {
-                take(half + i, later[i]);
+                take(half + i, std::move(later[i]));
             }
             return;
         }
@@ -199,12 +282,20 @@ int RunFiles(const Output& output, const FileArgs& args) {
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
     };
-    ReadAll(args.files, options, [&](std::size_t index, const audio::SampleFileResult& read) {
+    Progress progress(output.err, args.files.size());
+    const auto show = [&](std::size_t index, const audio::SampleAnalysis& analysis) {
         const std::string& path = args.files[index];
+        const audio::SampleFileResult& read = analysis.read;
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
         if (read) {
-            entries = FileEntries(*read.facts, path, args, problem);
+            entries = FileEntries(*read.facts, path, args, analysis.tempo, problem);
+        }
+        if (!problem.empty() || !analysis.note.empty()) {
+            progress.Clear();
+        }
+        if (!analysis.note.empty()) {
+            output.err << "tq-calc: note: " << audio::EscapeControls(analysis.note) << "\n";
         }
         if (!problem.empty()) {
             output.err << "tq-calc: " << audio::EscapeControls(problem) << "\n";
@@ -219,6 +310,10 @@ int RunFiles(const Output& output, const FileArgs& args) {
                 json->String(HexBytes(path));
             }
             WriteEntriesJson(*json, entries);
+            if (!analysis.note.empty()) {
+                json->Key("note");
+                json->String(analysis.note);
+            }
             if (!problem.empty()) {
                 json->Key("error");
                 json->String(problem);
@@ -229,7 +324,19 @@ int RunFiles(const Output& output, const FileArgs& args) {
             WriteEntriesText(output.out, entries, "  ");
             first = false;
         }
-    });
+        progress.At(index + 1, read ? read.facts->seconds : 0.0);
+    };
+    if (args.tempo == "length") {
+        // The headers alone: a run as fast as reading them.
+        ReadAll(args.files, options, [&](std::size_t index, audio::SampleFileResult read) {
+            audio::SampleAnalysis analysis;
+            analysis.read = std::move(read);
+            show(index, analysis);
+        });
+    } else {
+        audio::HeaderReader reader(std::move(options));
+        reader.AnalyseEach(args.files, show);
+    }
     if (json) {
         json->EndArray();
     }
@@ -250,9 +357,19 @@ void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
                         "Sound files: WAV, AIFF, FLAC, Ogg Vorbis, CAF, W64... (standard input "
                         "is not read: '-' is refused; a file named '-' is ./-)");
     command
+        ->add_option("--tempo", args->tempo,
+                     "Where the tempo comes from: auto takes the exact tempo of its length for a "
+                     "loop and the music's tempo for a cut or a song; music the music's tempo "
+                     "always; length the power of two of bars that puts the tempo from 80 up to "
+                     "160 bpm, from the header alone")
+        ->type_name("auto|music|length")
+        ->check(
+            CLI::IsMember(std::vector<std::string>(std::begin(kTempoModes), std::end(kTempoModes))))
+        ->capture_default_str();
+    command
         ->add_option("--bars", args->bars,
-                     "Number of bars each sample spans; auto takes the power of two from 1 to 64 "
-                     "that puts the tempo from 80 up to 160 bpm")
+                     "Number of bars each sample spans, from 0.25 (one beat) up; auto takes the "
+                     "bars --tempo finds")
         ->type_name("N|auto")
         ->check(BarsOrAuto())
         ->capture_default_str();

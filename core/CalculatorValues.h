@@ -18,8 +18,8 @@ inline constexpr std::size_t kDelayCount = 10;
 // And the dotted ones, each half as long again as its straight value: 4d, 8d, 16d, 32d, 64d.
 inline constexpr std::size_t kDottedDelayCount = 5;
 
-// The numbers of bars the window's range check accepts for m_fBars.
-inline constexpr float kMinBars = 1.0f;
+// The numbers of bars the window's range check accepts for m_fBars: from one beat up.
+inline constexpr float kMinBars = 0.25f; // one beat of a bar of four
 inline constexpr float kMaxBars = 100.0f;
 
 struct CalculatorValues {

@@ -148,6 +148,8 @@ constexpr ControlTemplate kControls[] = {
     {0, Label, "ms", 308, 161, 12, 8, 0},
     // Under the tempo of a sample: the pitch modification it is corrected by, while one is set.
     {IDC_CALC_PITCH_MOD_NOTE, Label, "", 430, 166, 80, 8, 0},
+    // Below the calculators, between the cent-base check box and the buttons.
+    {IDC_CALC_SAMPLE_LINE, Label, "", 145, 252, 315, 8, 0},
 };
 
 // Every control name of CalcTemplate.h is one control of this table, of the kind its code expects.
@@ -184,7 +186,8 @@ static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
               Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT, Edit) &&
               Named(IDC_CALC_DELAY_4D, Edit) && Named(IDC_CALC_DELAY_8D, Edit) &&
               Named(IDC_CALC_DELAY_16D, Edit) && Named(IDC_CALC_DELAY_32D, Edit) &&
-              Named(IDC_CALC_DELAY_64D, Edit) && Named(IDC_CALC_PITCH_MOD_NOTE, Label));
+              Named(IDC_CALC_DELAY_64D, Edit) && Named(IDC_CALC_PITCH_MOD_NOTE, Label) &&
+              Named(IDC_CALC_SAMPLE_LINE, Label));
 
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {
@@ -222,9 +225,10 @@ constexpr std::array<ToolTipResource, 7> kCalcToolTips{{
 }};
 
 // The two "X" buttons, by the dialog each opens.
-constexpr std::array<AccessibleNameResource, 2> kCalcAccessibleNames{{
+constexpr std::array<AccessibleNameResource, 3> kCalcAccessibleNames{{
     {IDC_CALC_SAMPLE_LENGTH, "Open Sample length dialog"},
     {IDC_CALC_PITCH_MOD, "Open Pitch modification dialog"},
+    {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
 }};
 
 } // namespace tq

@@ -27,7 +27,7 @@ struct AccessibleNameResource {
     int control;
     std::string_view name;
 };
-extern const std::array<AccessibleNameResource, 2> kCalcAccessibleNames;
+extern const std::array<AccessibleNameResource, 3> kCalcAccessibleNames;
 
 // Controls of template 102 by name. The template table in CalcTemplate.cpp keeps the numbers;
 // it checks at compile time that each name below is a control of its own.
@@ -85,6 +85,8 @@ inline constexpr int IDC_CALC_DELAY_16D = 1053;
 inline constexpr int IDC_CALC_DELAY_32D = 1054;
 inline constexpr int IDC_CALC_DELAY_64D = 1055;
 inline constexpr int IDC_CALC_PITCH_MOD_NOTE = 1056; // the pitch modification in force, if any
+// The line that says what the last load of a sound file found.
+inline constexpr int IDC_CALC_SAMPLE_LINE = 1057;
 
 // The labels of the pitch figures, by mode: cents, or the cent-base units some samplers use.
 inline constexpr std::string_view kPitchResultLabelCents = "Result in Cents";

@@ -5,6 +5,7 @@
 // written by sox; their facts are what sox was told to write.
 #include "audio/HeaderReader.h"
 #include "audio/ResultWire.h"
+#include "audio/WorkerServe.h"
 #include "audio/WorkerWire.h"
 
 #include "SoundFixtures.h"

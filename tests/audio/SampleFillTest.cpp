@@ -4,6 +4,8 @@
 // "32"; "Stereo", "Mono"; "48000", "44100", "32000", "22050", "11025", "88200", "96000",
 // "176400", "192000"), bars the power of two putting 240 x bars / seconds into [80, 160).
 #include "audio/SampleFill.h"
+#include "core/Calculate.h"
+#include "core/ChoiceLists.h"
 
 #include "support/RowName.h"
 
@@ -99,6 +101,94 @@ TEST(SampleFill, RefusalsNameTheFileAndTheReason) {
         const SampleFillResult result = FillFromFacts(row.facts, "six.wav");
         EXPECT_FALSE(result);
         EXPECT_EQ(result.refusal, row.text);
+    }
+}
+
+// The record a load fills, and the tempo the calculation pass gives on it, for the window and
+// tq-calc alike. Expected: the byte rate is rate x channels x bits / 8, and the tempo over `bars`
+// bars of four beats is 240 x bars x byteRate / bytes; the 7-digit byte counts are written in
+// full, never through a rounded field text.
+struct RecordCase {
+    const char* name;
+    std::int32_t channels;
+    std::int32_t rate;
+    std::int32_t bits;
+    std::int64_t frames;
+    double bytes;
+    double byteRate;
+    double bars;
+    friend void PrintTo(const RecordCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class FillValuesTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(FillValuesTest, TheRecordHoldsTheLoadAndGivesItsTempo) {
+    const RecordCase& row = GetParam();
+    const SampleFillResult result =
+        FillFromFacts(Facts(row.channels, row.rate, row.bits, row.frames), "loop.wav");
+    ASSERT_TRUE(result) << result.refusal;
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    FillValues(*result.fill, values);
+    EXPECT_EQ(values.m_fSampleBytes, static_cast<float>(row.bytes));
+    EXPECT_EQ(values.m_fWavSeconds, static_cast<float>(static_cast<double>(row.frames) / row.rate));
+    EXPECT_EQ(values.m_nSampleBits, values.m_nWavBits);
+    EXPECT_EQ(values.m_nSampleRate, values.m_nWavRate);
+    EXPECT_EQ(values.m_strSampleChannels, row.channels == 2 ? "Stereo" : "Mono");
+    EXPECT_EQ(values.m_strWavChannels, values.m_strSampleChannels);
+    EXPECT_EQ(values.m_fBars, static_cast<float>(row.bars));
+    Calculate(values, PitchCompensation{});
+    EXPECT_FLOAT_EQ(values.m_fSampleBpm,
+                    static_cast<float>(240.0 * row.bars * row.byteRate / row.bytes));
+}
+
+const RecordCase kRecordCases[] = {
+    // 250001 x 2 x 2 = 1000004 bytes, 176400 bytes a second; 5.67 s: 2 bars, 84.6717 bpm.
+    {"MillionAndFourBytes", 2, 44100, 16, 250001, 1000004, 176400, 2},
+    // 1234567 x 1 x 3 = 3703701 bytes at 288000 a second; 12.86 s: 8 bars.
+    {"SevenDigitsOf24Bits", 1, 96000, 24, 1234567, 3703701, 288000, 8},
+    // 2999999 x 2 x 2 = 11999996 bytes at 192000 a second; 62.5 s: 32 bars.
+    {"ElevenMillionBytes", 2, 48000, 16, 2999999, 11999996, 192000, 32},
+    // 176400 x 2 x 2 = 705600 bytes: 4 s, 2 bars at 120 bpm.
+    {"SixDigits", 2, 44100, 16, 176400, 705600, 176400, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(SampleFill, FillValuesTest, ::testing::ValuesIn(kRecordCases),
+                         test::RowName());
+
+// A loop's bars come from its analysis, fractions of a bar too; a cut that is not a loop leaves
+// them as they are; the tempo goes into both Source Bpm fields.
+TEST(SampleFill, TheAnalysisGivesTheBarsOfALoopAndTheTempo) {
+    struct Row {
+        const char* name;
+        bool loop;
+        double beats;
+        double tempo;
+        float bars; // the record's bars after the fill; 3 was there before
+    };
+    const Row rows[] = {
+        {"TwoBeatLoop", true, 2, 136, 0.5f},
+        {"OneBeatLoop", true, 1, 170, 0.25f},
+        {"TwoBarLoop", true, 8, 174, 2.0f},
+        {"NotALoop", false, 9.3, 127.8, 3.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SampleFill fill;
+        fill.bars = 4; // the length rule's choice, overruled
+        TempoEstimate estimate;
+        estimate.tempo = row.tempo;
+        estimate.beats = row.beats;
+        estimate.bars = row.beats / 4;
+        estimate.loop = row.loop;
+        TakeTempo(estimate, fill);
+        CalculatorValues values;
+        values.ApplyOpeningValues();
+        values.m_fBars = 3.0f;
+        FillValues(fill, values);
+        EXPECT_EQ(values.m_fBars, row.bars);
+        EXPECT_EQ(values.m_fPitchSourceBpm, static_cast<float>(row.tempo));
+        EXPECT_EQ(values.m_fStretchSourceBpm, static_cast<float>(row.tempo));
     }
 }
 

@@ -308,7 +308,7 @@ USAGE_ROWS = [
     ("signature_no_beats", ["bar", "120", "--sig", "0/4"], ["'0/4' is not a time signature"]),
     ("signature_words", ["bar", "120", "--sig", "waltz"], ["'waltz' is not a time signature"]),
     ("bars_below_range", ["sample-tempo", "1", "--bars", "0"],
-     ["--bars: '0' is out of range", "from 1 to 100"]),
+     ["--bars: '0' is out of range", "from 0.25 to 100"]),
     ("bars_above_range", ["sample-tempo", "1", "--bars", "100.5"], ["'100.5' is out of range"]),
     ("semitones_not_whole", ["sample-tempo", "1", "--semitones", "1.5"],
      ["--semitones: '1.5' is not a whole number"]),
@@ -480,11 +480,12 @@ class FileCommand(unittest.TestCase):
         cls.folder.cleanup()
 
     def file_json(self, *args):
-        result = run("file", "--json", *args)
+        # The length rule: the figures of the header alone (TempoFile tests the analysis).
+        result = run("file", "--json", "--tempo", "length", *args)
         return result, json.loads(result.stdout)
 
     def test_text_of_a_loop(self):
-        result = run("file", self.loop)
+        result = run("file", "--tempo", "length", self.loop)
         self.assertEqual(result.returncode, 0, result.stderr)
         # 705600 bytes at 176400 a second: 4 s; 60 bpm as one bar, 120 as two.
         self.assertEqual(result.stdout.decode(),
@@ -497,8 +498,12 @@ class FileCommand(unittest.TestCase):
                          "  Frames       176400\n"
                          "  Duration     4      s\n"
                          "  Length       705600 bytes\n"
-                         "  Bars         2\n"
                          "  Tempo        120    bpm\n"
+                         "  Beats        8\n"
+                         "  Bars         2\n"
+                         "  Loop         yes\n"
+                         "  Music tempo  -      bpm\n"
+                         "  Taken from   length\n"
                          "  1-bar tempo  60     bpm\n")
 
     def test_formats_written_by_sox(self):
@@ -767,7 +772,8 @@ class Worker(unittest.TestCase):
             self.assertEqual(result.stdout, run("file", self.loop).stdout)
             self.assertEqual(result.stderr.decode(),
                              "tq-calc: note: no reader process could be started; the headers are "
-                             "read in this process, with no time limit\n")
+                             "read in this process, with no time limit, and the tempo comes from "
+                             "the length alone\n")
 
 
 class FileFolder(unittest.TestCase):
@@ -826,6 +832,203 @@ class FileFolder(unittest.TestCase):
             self.assertEqual([line.split(": ")[1] for line in errors],
                              [bad[i] for i in sorted(bad)])
             self.assertIn("did not end within 2 seconds", errors[1])
+
+
+def write_clicks(path, bpm, frames, channels=1, rate=44100):
+    """A 16-bit WAV file of `frames` frames with a short burst of noise on every beat at `bpm`,
+    the first at frame 0 (beat b at round(b * 60 / bpm * rate))."""
+    import array
+    import random
+    samples = array.array("h", bytes(2 * frames))
+    noise = random.Random(22)
+    period = 60 / bpm * rate
+    burst = int(0.03 * rate)
+    beat = 0
+    while round(beat * period) < frames:
+        start = round(beat * period)
+        for i in range(min(burst, frames - start)):
+            samples[start + i] = int(26000 * math.exp(-i / (0.005 * rate)) * (noise.random() * 2 - 1))
+        beat += 1
+    if channels == 2:
+        stereo = array.array("h", bytes(4 * frames))
+        stereo[0::2] = samples
+        stereo[1::2] = samples
+        samples = stereo
+    with wave.open(path, "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(samples.tobytes())
+    return frames
+
+
+def beat_frames(bpm, beats, rate=44100):
+    return round(beats * 60 / bpm * rate)
+
+
+class TempoFile(unittest.TestCase):
+    """tq-calc file --tempo: the analysis of clicks at a known tempo, made here."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        d = cls.folder.name
+        cls.files = {}
+
+        def make(name, bpm, frames, channels=1):
+            path = os.path.join(d, name)
+            write_clicks(path, bpm, frames, channels)
+            cls.files[name] = (path, frames)
+
+        make("dnb.wav", 174, beat_frames(174, 8), channels=2)  # 2 bars at 174
+        make("half.wav", 136, beat_frames(136, 2))  # half a bar at 136
+        make("slow.wav", 90, beat_frames(90, 16))  # 4 bars at 90
+        make("three.wav", 100, beat_frames(100, 3))  # three beats at 100
+        # Two bars at 174 and a sixteenth of a bar (a quarter beat) of tail: not a loop.
+        make("cut.wav", 174, beat_frames(174, 8.25))
+        # 40 s at 127.8: 85.2 beats, no whole number of them.
+        make("song.wav", 127.8, 40 * 44100)
+        cls.silence = os.path.join(d, "silence.wav")
+        write_wav(cls.silence, 2, channels=1)  # 2 s of silence: 1 bar at 120 by the length
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def analyse(self, *args):
+        result = run("file", "--json", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)
+
+    def test_loops_cuts_and_songs(self):
+        # (file, beats of a loop or None, music tempo); a loop's tempo is exact:
+        # 60 x beats x rate / frames (as the calculator's float), its bars beats / 4.
+        rows = [
+            ("dnb.wav", 8, 174),
+            ("half.wav", 2, 136),
+            ("slow.wav", 16, 90),
+            ("three.wav", 3, 100),
+            ("cut.wav", None, 174),
+            ("song.wav", None, 127.8),
+        ]
+        names = [name for name, _, _ in rows]
+        found = self.analyse(*[self.files[name][0] for name in names])
+        for (name, beats, music), entry in zip(rows, found):
+            with self.subTest(name):
+                frames = self.files[name][1]
+                seconds = frames / 44100
+                self.assertAlmostEqual(entry["tempo_music"]["value"], music, delta=music * 0.02)
+                self.assertEqual(entry["tempo_music"]["unit"], "bpm")
+                self.assertEqual(entry["tempo"]["unit"], "bpm")
+                if beats is not None:
+                    self.assertIs(entry["loop"], True)
+                    self.assertEqual(entry["tempo_source"], "length")
+                    self.assertEqual(entry["beats"]["value"], beats)
+                    self.assertEqual(entry["bars"]["value"], beats / 4)
+                    self.assertAlmostEqual(entry["tempo"]["value"], 60 * beats / seconds,
+                                           delta=1e-3)
+                else:
+                    self.assertIs(entry["loop"], False)
+                    self.assertEqual(entry["tempo_source"], "music")
+                    self.assertEqual(entry["tempo"]["value"], entry["tempo_music"]["value"])
+                    # The beats the sound spans at that tempo.
+                    self.assertAlmostEqual(entry["beats"]["value"],
+                                           seconds * entry["tempo"]["value"] / 60, places=9)
+                    self.assertAlmostEqual(entry["bars"]["value"], entry["beats"]["value"] / 4,
+                                           places=9)
+
+    def test_no_beat_takes_the_length(self):
+        # 2 s: 240 x 1 / 2 = 120 bpm as one bar, in [80, 160).
+        entry = self.analyse(self.silence)[0]
+        self.assertEqual(entry["tempo"]["value"], 120)
+        self.assertEqual(entry["bars"]["value"], 1)
+        self.assertIs(entry["loop"], True)
+        self.assertIsNone(entry["tempo_music"])
+        self.assertEqual(entry["tempo_source"], "length")
+
+    def test_modes(self):
+        dnb, frames = self.files["dnb.wav"]
+        seconds = frames / 44100
+        auto = self.analyse(dnb)[0]
+        self.assertEqual(self.analyse("--tempo", "auto", dnb), [auto])
+        # length: today's rule, half the tempo: 240 x 1 / 2.7586 = 87 bpm as one bar.
+        length = self.analyse("--tempo", "length", dnb)[0]
+        self.assertEqual(length["bars"]["value"], 1)
+        self.assertAlmostEqual(length["tempo"]["value"], 240 / seconds, delta=1e-3)
+        self.assertIsNone(length["tempo_music"])
+        self.assertEqual(length["tempo_source"], "length")
+        # music: the music's own estimate even for a loop.
+        music = self.analyse("--tempo", "music", dnb)[0]
+        self.assertEqual(music["tempo_source"], "music")
+        self.assertEqual(music["tempo"]["value"], auto["tempo_music"]["value"])
+        self.assertIs(music["loop"], True)
+        refused = run("file", "--tempo", "beat", dnb)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--tempo", refused.stderr.decode())
+
+    def test_fractions_of_a_bar(self):
+        half, frames = self.files["half.wav"]
+        seconds = frames / 44100
+        for bars in ("0.25", "0.5"):
+            with self.subTest(bars):
+                entry = self.analyse("--bars", bars, "--tempo", "length", half)[0]
+                self.assertEqual(entry["bars"]["value"], float(bars))
+                self.assertEqual(entry["beats"]["value"], 4 * float(bars))
+                self.assertEqual(entry["tempo"]["value"],
+                                 tempo(frames * 2, 44100 * 2, float(bars)))
+        refused = run("file", "--bars", "0.2", half)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("from 0.25 to 100", refused.stderr.decode())
+
+    def test_text(self):
+        half, _ = self.files["half.wav"]
+        out = run("file", half).stdout.decode().splitlines()
+        lines = {line[2:15].strip(): line[15:].strip() for line in out[1:]}
+        self.assertEqual(lines["Beats"], "2")
+        self.assertEqual(lines["Bars"], "0.5")
+        self.assertEqual(lines["Loop"], "yes")
+        self.assertEqual(lines["Taken from"], "length")
+        self.assertTrue(lines["Music tempo"].endswith(" bpm"))
+
+    def on_terminal(self, *args):
+        """Runs tq-calc with its standard error on a terminal: the exit code and what it showed."""
+        import pty
+        leader, follower = pty.openpty()
+        try:
+            result = run(*args, stderr=follower, stdout=subprocess.DEVNULL)
+            os.close(follower)
+            follower = None
+            shown = b""
+            while select.select([leader], [], [], 0.5)[0]:
+                try:
+                    piece = os.read(leader, 65536)
+                except OSError:  # the terminal's other end has gone: all is read
+                    break
+                if not piece:
+                    break
+                shown += piece
+        finally:
+            if follower is not None:
+                os.close(follower)
+            os.close(leader)
+        return result.returncode, shown
+
+    def test_progress_on_a_terminal_only(self):
+        song, _ = self.files["song.wav"]
+        half, _ = self.files["half.wav"]
+        # Many files: from the 17th file done on. Long sounds: from 300 s of sound done on, here
+        # after 8 songs of 40 s. Each names the file under way, and is gone at the end.
+        for files, first in (([half] * 40, 18), ([song] * 12, 9)):
+            with self.subTest(first=first):
+                code, shown = self.on_terminal("file", *files)
+                self.assertEqual(code, 0)
+                self.assertTrue(shown.startswith(f"\rtq-calc: file {first} of {len(files)}"
+                                                 "\x1b[K".encode()), shown[:60])
+                self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
+        # A short run shows none; nor does a long one on a pipe.
+        self.assertEqual(self.on_terminal("file", half, half, half), (0, b""))
+        piped = run("file", *([half] * 40), stdout=subprocess.DEVNULL)
+        self.assertEqual(piped.stderr, b"")
 
 
 def no_process_left():

@@ -13,7 +13,7 @@
 
 namespace tq::audio {
 struct WorkerOptions;
-struct SampleFileResult;
+struct SampleAnalysis;
 } // namespace tq::audio
 
 namespace tq {
@@ -69,7 +69,7 @@ private:
     void LoadSampleFile(const std::string& path);
     void OnSampleReadable();
     void CancelSampleLoad();
-    void ShowSampleFile(const std::string& path, const audio::SampleFileResult& read);
+    void ShowSampleFile(const std::string& path, const audio::SampleAnalysis& analysis);
     // A load starts clean: no pitch modification, and the caption names the file.
     void StartSampleFile(const std::string& path);
 

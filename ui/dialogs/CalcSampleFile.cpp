@@ -1,17 +1,21 @@
 // Sample files in the calculator window: dropped on it, chosen in the file dialog (the system
 // menu's "Open sample file..." or Ctrl+O), or named on the command line. A load fills both
-// calculators that take a sample's format, picks the bars, then runs Calc.
+// calculators that take a sample's format; a loop gives its bars, every sample with a tempo gives
+// it to the two calculators that start from one; Calc runs, and the line below the calculators
+// says what the load found.
 //
-// The header is read by the worker process while the window goes on: the request goes out, the
-// event loop calls back when the answer is in, and the window paints and takes keys meanwhile.
-// A second load or Escape cancels the first; so does the window's end. The wall-clock bound of the
-// reader is a window timer.
+// The header is read and the samples analysed by the worker process while the window goes on:
+// the request goes out, the event loop calls back when the answer is in, and the window paints
+// and takes keys meanwhile, under a busy pointer. A second load or Escape cancels the first; so
+// does the window's end. The wall-clock bound of the reader is a window timer.
 #include "ui/dialogs/CalcDlg.h"
 
 #include "audio/HeaderReader.h"
 #include "audio/SampleFill.h"
 #include "audio/ShownText.h"
 #include "audio/SoundFileTypes.h"
+#include "core/Calculate.h"
+#include "platform/BusyCursor.h"
 #include "platform/DescriptorWatch.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -22,6 +26,7 @@
 #include "ui/dialogs/PitchModDlg.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +46,65 @@ std::vector<FileTypeFilter> SampleFileFilters() {
         sound.patterns.push_back("*." + extension);
     }
     return {sound, FileTypeFilter{"All files", {"*"}}};
+}
+
+// A file name short enough for the line: a long one keeps its start and its end (with the
+// extension), cut between whole UTF-8 characters.
+std::string ShortName(const std::string& name) {
+    constexpr std::size_t kMostBytes = 28;
+    constexpr std::size_t kEndBytes = 12;
+    if (name.size() <= kMostBytes) {
+        return name;
+    }
+    const auto continuation = [&name](std::size_t at) {
+        return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0U) == 0x80U;
+    };
+    std::size_t headEnd = kMostBytes - kEndBytes - 3;
+    while (headEnd > 0 && continuation(headEnd)) {
+        --headEnd;
+    }
+    std::size_t tailStart = name.size() - kEndBytes;
+    while (continuation(tailStart)) {
+        ++tailStart;
+    }
+    return name.substr(0, headEnd) + "..." + name.substr(tailStart);
+}
+
+std::string BarsText(double bars) {
+    return FloatToFieldText(static_cast<float>(bars)) + (bars == 1.0 ? " bar" : " bars");
+}
+
+std::string BpmText(double bpm) {
+    return FloatToFieldText(static_cast<float>(bpm)) + " bpm";
+}
+
+// What the line below the calculators says of a load: "break.wav: 2 bars, 174 bpm", "song.flac:
+// not a loop, 127.8 bpm from the music", and when the music shows no beat, that the length
+// decided. `tempo` is the figure the calculators show; `why` what kept the format's calculators
+// out, if anything.
+std::string SampleLine(const std::string& path, const audio::TempoEstimate& estimate,
+                       std::optional<double> bars, std::optional<double> tempo,
+                       const std::string& why) {
+    std::string line =
+        ShortName(audio::EscapeControls(std::filesystem::path(path).filename().string()));
+    line += ": ";
+    if (!tempo) {
+        line += "no beat heard, and no power of two of bars fits its length";
+    } else if (estimate.source == audio::TempoSource::Music) {
+        line += "not a loop, " + BpmText(*tempo) + " from the music";
+    } else {
+        if (!estimate.beat) {
+            line += "no beat heard; ";
+        }
+        line += bars ? BarsText(*bars) + ", " + BpmText(*tempo) : BpmText(*tempo);
+        if (!estimate.beat) {
+            line += " from its length";
+        }
+    }
+    if (!why.empty()) {
+        line += "; " + why;
+    }
+    return line;
 }
 
 } // namespace
@@ -65,6 +129,7 @@ public:
 
     audio::HeaderReader reader; // its worker lives with the window object, idle between loads
     std::unique_ptr<DescriptorWatch> watch;
+    std::unique_ptr<BusyCursor> busy;
     std::string path;
 };
 
@@ -88,23 +153,25 @@ void CCalcDlg::LoadSampleFile(const std::string& path) {
         m_load = std::make_unique<SampleLoad>(audio::WorkerOptions{});
     }
     m_load->path = path;
-    const int socket = m_load->reader.Begin(path);
+    const int socket = m_load->reader.Begin(path, true);
     if (socket < 0) {
-        const std::optional<audio::SampleFileResult> failed = m_load->reader.Poll();
-        ShowSampleFile(path, failed.value_or(audio::SampleFileResult{}));
+        const std::optional<audio::SampleAnalysis> failed = m_load->reader.PollAnalysis();
+        ShowSampleFile(path, failed.value_or(audio::SampleAnalysis{}));
         return;
     }
     m_load->watch = WatchReadable(socket, [this] { OnSampleReadable(); });
+    m_load->busy = ShowBusyCursor();
     const auto limit = m_load->reader.Options().wallLimit.count();
     Window()->SetTimer(kSampleLoadTimer, static_cast<unsigned>(std::max<long long>(limit, 1)));
 }
 
 void CCalcDlg::OnSampleReadable() {
-    std::optional<audio::SampleFileResult> read = m_load->reader.Poll();
+    std::optional<audio::SampleAnalysis> read = m_load->reader.PollAnalysis();
     if (!read) {
         return; // part of the answer: the rest comes with the next call
     }
     m_load->watch.reset();
+    m_load->busy.reset();
     if (Window() != nullptr) {
         Window()->KillTimer(kSampleLoadTimer);
         ShowSampleFile(m_load->path, *read);
@@ -119,7 +186,8 @@ void CCalcDlg::OnTimer(unsigned id) {
     Window()->KillTimer(kSampleLoadTimer);
     if (SampleLoading()) {
         m_load->watch.reset();
-        ShowSampleFile(m_load->path, m_load->reader.GiveUp());
+        m_load->busy.reset();
+        ShowSampleFile(m_load->path, m_load->reader.GiveUpAnalysis());
     }
 }
 
@@ -129,6 +197,7 @@ void CCalcDlg::CancelSampleLoad() {
     }
     m_load->reader.Cancel();
     m_load->watch.reset();
+    m_load->busy.reset();
     if (Window() != nullptr) {
         Window()->KillTimer(kSampleLoadTimer);
     }
@@ -138,31 +207,58 @@ void CCalcDlg::OnDestroy() {
     CancelSampleLoad();
 }
 
-// A refused file leaves every field as it was. An accepted one goes into the fields as if typed
-// and chosen, and Calc reads them with every other field, exactly as a click on Calc would.
-void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleFileResult& read) {
+// A refused file leaves every field as it was. An accepted one goes into the record, with every
+// other field saved as a click on Calc saves it, and the calculation pass runs on the record: the
+// exact byte count reaches it as tq-calc file gives it, never through a field's text. A loop gives
+// its bars; the tempo goes into both Source Bpm fields. A cut that is not a loop or a song gives
+// only its tempo, as does a file refused for its sample rate alone.
+void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleAnalysis& analysis) {
+    const audio::SampleFileResult& read = analysis.read;
     const audio::SampleFillResult result =
         read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
-    if (!result) {
+    const std::optional<audio::TempoEstimate>& estimate = analysis.tempo;
+    const bool hasTempo = estimate && estimate->tempo;
+    const bool music = hasTempo && estimate->source == audio::TempoSource::Music;
+    // A cut that is not a loop, or a song: its tempo, and nothing for the format's calculators,
+    // whose figures hold for loops.
+    const bool tempoOnly = hasTempo && ((result && music) || (!result && result.rateOnly));
+    if (!result && !tempoOnly) {
         // The name may hold control characters; the message shows them escaped.
         MessageBox(audio::EscapeControls(result.refusal), IDP_SAMPLEFILE);
         return;
     }
+    UpdateData(true);
     StartSampleFile(path);
-    const audio::SampleFill& fill = *result.fill;
-    DialogWindow& window = *Window();
-    window.SetText(IDC_CALC_SAMPLE_BYTES, FloatToFieldText(static_cast<float>(fill.bytes)));
-    window.SetListSelection(IDC_CALC_SAMPLE_BITS, fill.bitsIndex);
-    window.SetListSelection(IDC_CALC_SAMPLE_CHANNELS, fill.channelsIndex);
-    window.SetListSelection(IDC_CALC_SAMPLE_RATE, fill.rateIndex);
-    window.SetText(IDC_CALC_WAV_SECONDS, FloatToFieldText(static_cast<float>(fill.seconds)));
-    window.SetListSelection(IDC_CALC_WAV_BITS, fill.bitsIndex);
-    window.SetListSelection(IDC_CALC_WAV_CHANNELS, fill.channelsIndex);
-    window.SetListSelection(IDC_CALC_WAV_RATE, fill.rateIndex);
-    if (fill.bars) {
-        m_spin.SetPos(*fill.bars); // writes the number into the bars field
+    std::optional<double> bars;
+    std::optional<double> tempo;
+    std::string why;
+    if (tempoOnly) {
+        tempo = estimate->tempo;
+        bars = estimate->loop ? estimate->bars : std::nullopt;
+        audio::FillSourceTempo(*tempo, m_values);
+        if (!result) {
+            why = std::to_string(read.facts->rate) + " Hz not listed";
+        }
+    } else {
+        audio::SampleFill fill = *result.fill;
+        if (estimate) {
+            audio::TakeTempo(*estimate, fill);
+        }
+        audio::FillValues(fill, m_values);
+        bars = fill.bars;
+        tempo = fill.tempo;
     }
-    OnCalc();
+    Calculate(m_values, m_pitchModDlg.Values());
+    if (!tempoOnly && tempo && (!estimate || estimate->source == audio::TempoSource::Length)) {
+        tempo = m_values.m_fSampleBpm; // the figure Bytes -> Bpm shows
+    }
+    if (!analysis.note.empty()) {
+        why += why.empty() ? "its samples could not be analysed" : "; not analysed";
+    }
+    UpdateData(false);
+    Window()->SetText(
+        IDC_CALC_SAMPLE_LINE,
+        SampleLine(path, estimate.value_or(audio::TempoEstimate{}), bars, tempo, why));
 }
 
 // A modification set for an earlier sample would silently change this one's tempo.

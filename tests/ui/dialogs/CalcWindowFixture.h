@@ -92,6 +92,7 @@ protected:
 
 inline const QString kMsgNumber = QStringLiteral("Please enter a number.");
 inline const QString kMsgInteger = QStringLiteral("Please enter an integer.");
-inline const QString kMsgBars = QStringLiteral("Please enter a number between 1 and 100.");
+// From one beat (a quarter of a bar) up.
+inline const QString kMsgBars = QStringLiteral("Please enter a number between 0.25 and 100.");
 
 } // namespace tq::test

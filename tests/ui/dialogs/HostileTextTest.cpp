@@ -154,7 +154,7 @@ protected:
 };
 
 // What a save shows for a calculator input: the float rule's message, and for the bars, whose
-// range is 1 to 100, the range message for any number read (an infinity, or 1e30).
+// range is 0.25 to 100, the range message for any number read (an infinity, or 1e30).
 std::vector<QString> CalcSaveMessages(int id, Reads reads) {
     if (reads == Reads::Rejected) {
         return {kMsgNumber};

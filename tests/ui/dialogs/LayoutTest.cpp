@@ -172,6 +172,7 @@ const Expected kCalcLayout[] = {
     {IDC_CALC_DELAY_64D, Role::Result, "", 276, 160, 30, 12, false},
     {0, Role::Text, "ms", 308, 161, 12, 8, false},
     {IDC_CALC_PITCH_MOD_NOTE, Role::Text, "", 430, 166, 80, 8, false},
+    {IDC_CALC_SAMPLE_LINE, Role::Text, "", 145, 252, 315, 8, false},
 };
 
 const Expected kSampleLengthLayout[] = {
@@ -459,6 +460,7 @@ TEST_F(CalcWindowTest, CalculatorWindowLayoutNamesTheNewControls) {
         {IDC_CALC_DELAY_64D, "64d, DDL Calculator"},
         {IDC_CALC_DELAY_32TH, "32nd, DDL Calculator"},
         {IDC_CALC_PITCH_CENTS, "Result in Cents, Pitch to new Bpm"},
+        {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
     };
     RunCalc([&](QDialog* calc) {
         for (const auto& [id, accessible] : names) {

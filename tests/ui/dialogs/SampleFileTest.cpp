@@ -6,9 +6,14 @@
 // [80, 160).
 #include "CalcWindowFixture.h"
 #include "SoundFixtures.h"
+#include "audio/SampleFill.h"
+#include "core/Calculate.h"
 #include "platform/Application.h"
+#include "platform/BusyCursor.h"
 #include "res/CalcTemplate.h"
 #include "support/NoProcessLeft.h"
+#include "testsound/SoundFile.h"
+#include "testsound/TempoFixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,10 +142,13 @@ TEST_P(SampleDropTest, FillsBothCalculatorsAndShowsTheTempo) {
     RunCalc([&](QDialog* calc) {
         QWidget* over = GetParam().over == 0 ? calc : Control(calc, GetParam().over);
         ASSERT_NE(over, nullptr);
-        const QString before = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
         EXPECT_TRUE(Drop(calc, over, {loop}));
         ExpectLoopShown(calc);
-        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), before) << "the path went into a field";
+        // A sine shows no beat: the length decides, and its tempo is the sample's.
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "120") << "the path went into a field";
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "120");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
+                  "loop.wav: no beat heard; 2 bars, 120 bpm from its length");
     });
     EXPECT_TRUE(Messages().empty());
     EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBpm, 120.0f);
@@ -206,9 +214,10 @@ const FormatCase kFormatCases[] = {
     {"Wav32BitFloat192000", "f.wav", "-r 192000 -c 2 -b 32 -e floating-point", 192000, 1920000,
      "15360000", "32", "Stereo", "192000", "10", "4", "96"},
     // 64-bit float has no place in the list: 16-bit PCM, 22000 x 2 x 2 = 88000 bytes at 32000 Hz
-    // for 22000 / 32000 = 0.6875 s; 1 bar: 349.091 bpm, so the bars stay at 1.
-    {"WavDoubleTooShortForBars", "d.wav", "-r 32000 -c 2 -b 64 -e floating-point", 32000, 22000,
-     "88000", "16", "Stereo", "32000", "0.6875", "1", "349.091"},
+    // for 22000 / 32000 = 0.6875 s. Too short for a bar in [80, 160); heard looped, the sine's
+    // seam clicks once a turn: one beat, a quarter of a bar, 60 / 0.6875 = 87.2727 bpm.
+    {"WavDoubleOneBeat", "d.wav", "-r 32000 -c 2 -b 64 -e floating-point", 32000, 22000, "88000",
+     "16", "Stereo", "32000", "0.6875", "0.25", "87.2727"},
 };
 
 class SampleFormatTest : public SampleFileTest, public ::testing::WithParamInterface<FormatCase> {};
@@ -234,6 +243,181 @@ TEST_P(SampleFormatTest, IsFilledAsItsFormat) {
 
 INSTANTIATE_TEST_SUITE_P(SampleFile, SampleFormatTest, ::testing::ValuesIn(kFormatCases),
                          RowName());
+
+// Byte counts of seven digits, whose field text is rounded: the window's tempo is the one of the
+// exact count, the same figure tq-calc file gives, since both fill the record through FillValues.
+// Expected by hand: 240 x bars x byteRate / bytes.
+struct ExactCountCase {
+    const char* name;
+    const char* options;
+    std::int32_t rate;
+    std::int64_t frames;
+    std::int32_t channels;
+    std::int32_t bits;
+    double bytes;
+    double bars;
+    friend void PrintTo(const ExactCountCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SampleExactCountTest : public SampleFileTest,
+                             public ::testing::WithParamInterface<ExactCountCase> {};
+
+TEST_P(SampleExactCountTest, TempoIsThatOfTheExactByteCount) {
+    const ExactCountCase& row = GetParam();
+    const auto file = Sox("count.wav", row.options, row.rate, row.frames);
+    RunCalc([&](QDialog* calc) { EXPECT_TRUE(Drop(calc, calc, {file})); });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_calc.Values().m_fSampleBytes, static_cast<float>(row.bytes));
+    EXPECT_EQ(m_calc.Values().m_fBars, static_cast<float>(row.bars));
+    const double byteRate = static_cast<double>(row.rate) * row.channels * row.bits / 8;
+    EXPECT_FLOAT_EQ(m_calc.Values().m_fSampleBpm,
+                    static_cast<float>(240.0 * row.bars * byteRate / row.bytes));
+
+    // tq-calc file's way: the facts' fill into an opened record, then the calculation pass.
+    audio::SampleFacts facts;
+    facts.channels = row.channels;
+    facts.rate = row.rate;
+    facts.bits = row.bits;
+    facts.frames = row.frames;
+    facts.seconds = static_cast<double>(row.frames) / row.rate;
+    audio::SampleFillResult filled = audio::FillFromFacts(facts, "count.wav");
+    ASSERT_TRUE(filled);
+    CalculatorValues values;
+    values.ApplyOpeningValues();
+    audio::FillValues(*filled.fill, values);
+    Calculate(values, PitchCompensation{});
+    EXPECT_EQ(m_calc.Values().m_fSampleBpm, values.m_fSampleBpm);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFile, SampleExactCountTest,
+                         ::testing::Values(
+                             // 250001 x 2 x 2 = 1000004 bytes, 5.67 s: 2 bars, 84.6717 bpm.
+                             ExactCountCase{"MillionAndFourBytes", "-r 44100 -c 2 -b 16", 44100,
+                                            250001, 2, 16, 1000004, 2},
+                             // 1234567 x 1 x 3 = 3703701 bytes, 12.86 s: 8 bars.
+                             ExactCountCase{"SevenDigitsOf24Bits", "-r 96000 -c 1 -b 24", 96000,
+                                            1234567, 1, 24, 3703701, 8}),
+                         RowName());
+
+// The analysis of the samples: a loop of drum and bass gives its bars and its exact tempo, to
+// Bytes -> Bpm and to both Source Bpm fields, and the line says so; a song gives its tempo to the
+// Source Bpm fields and the line only. Sounds made at a known tempo (testsound/).
+class SampleTempoTest : public SampleFileTest {
+protected:
+    std::filesystem::path Made(const std::string& name, test::Pattern pattern, double bpm,
+                               std::int64_t frames, std::int32_t rate = 44100) {
+        const auto file = m_folder.File(name);
+        EXPECT_TRUE(WriteWavFile(file.string(), MakeSound(pattern, bpm, 2, rate, frames), 2, rate));
+        return file;
+    }
+};
+
+// The line fits its place: its text no wider than the label.
+void ExpectLineFits(QDialog* calc) {
+    QWidget* line = Control(calc, IDC_CALC_SAMPLE_LINE);
+    ASSERT_NE(line, nullptr);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(Text(calc, IDC_CALC_SAMPLE_LINE)),
+              line->width());
+    EXPECT_EQ(line->accessibleName(), "Loaded sample");
+}
+
+TEST_F(SampleTempoTest, LoopOfTwoBarsAt174FillsItsBarsAndTempo) {
+    // 8 beats at 174 bpm: 8 x 60 / 174 s.
+    const auto loop =
+        Made("break.wav", test::Pattern::TwoStep, 174, std::llround(8 * 60.0 * 44100 / 174));
+    RunCalc([&](QDialog* calc) {
+        Type(calc, IDC_CALC_BARS, "3");
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "2");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "174");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "174");
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "174");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE), "break.wav: 2 bars, 174 bpm");
+        ExpectLineFits(calc);
+        EXPECT_FALSE(BusyCursorShown()) << "the busy pointer outlived the load";
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_calc.Values().m_fBars, 2.0f);
+}
+
+// A long name is shortened in the middle, so that the line still fits; the widest line, of a
+// song whose rate is not listed and whose analysis was cut short, fits too (at 1.5x and 2x in
+// the desktop_hidpi_layout runs, which take the tests named *Layout*).
+TEST_F(SampleTempoTest, LineLayoutFitsALongNameAndTheWidestLine) {
+    const std::string name = "a very long name of a drum loop from a sample library, take 12.wav";
+    const auto loop = Made(name, test::Pattern::TwoStep, 174, std::llround(8 * 60.0 * 44100 / 174));
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        // 13 bytes of the start, "...", the last 12 bytes.
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
+                  "a very long n... take 12.wav: 2 bars, 174 bpm");
+        ExpectLineFits(calc);
+        Control(calc, IDC_CALC_SAMPLE_LINE)
+            ->setProperty("text", QString::fromStdString(
+                                      "a very long n... take 12.wav: not a loop, 127.888 bpm "
+                                      "from the music; 12000 Hz not listed; not analysed"));
+        ExpectLineFits(calc);
+    });
+}
+
+TEST_F(SampleTempoTest, HalfABarGivesAFractionOfABar) {
+    // 2 beats at 140 bpm: 2 x 60 / 140 s = 37800 frames exactly, half a bar.
+    const auto half = Made("half.wav", test::Pattern::FourFloor, 140, 37800);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(Drop(calc, calc, {half}));
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "0.5");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "140");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE), "half.wav: 0.5 bars, 140 bpm");
+        PressKeyIn(calc, Qt::Key_Return); // Calc takes the half bar as it stands
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "140");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SampleTempoTest, SongFillsTheSourceBpmFieldsAndTheLineOnly) {
+    // 30 s of a backbeat at 127.8 bpm: 63.9 beats, no whole number of them.
+    const auto song = Made("song.wav", test::Pattern::Backbeat, 127.8, 30 * 22050, 22050);
+    RunCalc([&](QDialog* calc) {
+        Type(calc, IDC_CALC_BARS, "3");
+        PressKeyIn(calc, Qt::Key_Return);
+        const auto before = Snapshot(calc);
+        EXPECT_TRUE(Drop(calc, calc, {song}));
+        auto after = Snapshot(calc);
+        const QString source = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
+        EXPECT_NEAR(source.toDouble(), 127.8, 127.8 * 0.02);
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), source);
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
+                  "song.wav: not a loop, " + source + " bpm from the music");
+        ExpectLineFits(calc);
+        // Nothing else changed: the bars, Bytes -> Bpm and Size of a Wav file stay.
+        after.erase(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
+        after.erase(QString::number(IDC_CALC_STRETCH_SOURCE_BPM));
+        auto expected = before;
+        expected.erase(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
+        expected.erase(QString::number(IDC_CALC_STRETCH_SOURCE_BPM));
+        // The calculators that start from the tempo have no target yet: no new result.
+        EXPECT_EQ(after, expected);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A rate the lists do not hold: the tempo still goes into the Source Bpm fields and the line,
+// which says why the format's calculators were left alone.
+TEST_F(SampleTempoTest, UnlistedRateGivesItsTempoOnly) {
+    // 8 beats at 180 bpm at 12000 Hz: 8 x 60 / 180 s = 32000 frames exactly.
+    const auto odd = Made("odd.wav", test::Pattern::TwoStep, 180, 32000, 12000);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(Drop(calc, calc, {odd}));
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SECONDS), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "180");
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "180");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
+                  "odd.wav: 2 bars, 180 bpm; 12000 Hz not listed");
+        ExpectLineFits(calc);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
 
 // No power of two puts a 1-second sample into [80, 160): the bars typed stay, and the tempo is
 // 240 x 3 / 1 = 720.
@@ -466,6 +650,7 @@ TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
         const auto before = Snapshot(calc);
         ASSERT_TRUE(DropFiles(calc, calc, {stuck}));
         ASSERT_TRUE(m_calc.SampleLoading());
+        EXPECT_TRUE(BusyCursorShown());
 
         struct PaintCounter : QObject {
             int paints = 0;
@@ -497,6 +682,7 @@ TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
         PressKeyIn(calc, Qt::Key_Escape);
         ProcessEvents();
         EXPECT_FALSE(m_calc.SampleLoading());
+        EXPECT_FALSE(BusyCursorShown());
         EXPECT_EQ(ActiveDialog(kCalcTemplateId), calc) << "Escape closed the window";
         auto after = Snapshot(calc);
         after[QString::number(IDC_CALC_PITCH_SOURCE_BPM)] =

@@ -1,0 +1,38 @@
+// What the tempo analysis finds in a sample, and today's rule from the length alone. Plain C++; in
+// the library of the sample-file facts, so that a caller that has the analysis done by the worker
+// (tq, tq-calc) can read its answer and fall back on the length without linking the analysis.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tq::audio {
+
+enum class TempoSource {
+    Length, // the tempo is 60 x beats / seconds: a loop, or no beat in the music
+    Music,  // the tempo is the music's own: a cut that is not a loop, or a song
+};
+
+std::string_view TempoSourceName(TempoSource source); // "length" or "music"
+
+struct TempoEstimate {
+    // The tempo settled on, in beats per minute, with the beats the sample spans at it (a whole
+    // number for a loop, else the sample's length in beats of its music) and the bars (beats / 4).
+    // None only when the music shows no beat and no power of two of bars fits the length.
+    std::optional<double> tempo;
+    std::optional<double> beats;
+    std::optional<double> bars;
+    // True when the sample is a whole number of beats at the tempo its music shows; without a
+    // beat in the music, when the length rule found bars (the sample is then taken for a loop).
+    bool loop = false;
+    std::optional<double> tempoMusic; // from the music alone; none when it shows no beat
+    TempoSource source = TempoSource::Length;
+    bool beat = false;   // whether the music shows a beat at all
+    double strength = 0; // how clearly: 0 (none) to 1 (a perfectly regular pulse)
+};
+
+// Today's rule from the length alone: what a sample of `seconds` gives without its music.
+TempoEstimate TempoFromLength(double seconds);
+
+} // namespace tq::audio
