@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Times `tq-calc file` beside `soxi -D` on the same WAV files, whole processes.
+"""Times `tq-calc file --tempo length` beside `soxi -D` on the same WAV files, whole processes: both
+read the headers alone (tq-calc's default also listens to the samples for the beat).
 
 Usage: file_vs_soxi.py TQ_CALC [--files N] [--small N] [--runs R] [--folder DIR]
 
@@ -72,7 +73,7 @@ def timed(command):
 
 
 def compare(title, tq_calc, paths, runs):
-    ours = [tq_calc, "file", *paths]
+    ours = [tq_calc, "file", "--tempo", "length", *paths]
     theirs = ["soxi", "-D", *paths]
     timed(ours)
     timed(theirs)
@@ -82,9 +83,9 @@ def compare(title, tq_calc, paths, runs):
         theirs_s.append(timed(theirs))
     a, b = statistics.median(ours_s), statistics.median(theirs_s)
     print(f"{title}: {len(paths)} files, {runs} alternating pairs")
-    print(f"  tq-calc file: median {a * 1000:.1f} ms (min {min(ours_s) * 1000:.1f}, "
+    print(f"  tq-calc file --tempo length: median {a * 1000:.1f} ms (min {min(ours_s) * 1000:.1f}, "
           f"max {max(ours_s) * 1000:.1f}), {a / len(paths) * 1e6:.1f} us a file")
-    print(f"  soxi -D:      median {b * 1000:.1f} ms (min {min(theirs_s) * 1000:.1f}, "
+    print(f"  soxi -D:                     median {b * 1000:.1f} ms (min {min(theirs_s) * 1000:.1f}, "
           f"max {max(theirs_s) * 1000:.1f}), {b / len(paths) * 1e6:.1f} us a file")
     print(f"  ratio tq-calc / soxi: {a / b:.2f}")
 
