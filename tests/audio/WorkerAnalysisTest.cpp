@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 s for the header, and 3 more for three minutes of sound.
         CutShortRow{"CpuLimit", SIGXCPU,
                     "analysing its samples did not end within 4 seconds of processor time"},
-        CutShortRow{"Crash", SIGSEGV, "analysing its samples stopped the analyser"},
+        // A crash as an abort: a fault signal sent from outside would be taken for a memory
+        // fault by the sanitizer build's handler and reported as one.
+        CutShortRow{"Crash", SIGABRT, "analysing its samples stopped the analyser"},
         CutShortRow{"Clock", 0, "its samples were not analysed in time (no answer within 30 s)"}),
     [](const ::testing::TestParamInfo<CutShortRow>& row) { return row.param.name; });
 
