@@ -84,22 +84,16 @@ bool Inbox::Take(std::vector<std::byte>& message, bool& outOfStep) {
 }
 
 Received Inbox::Next(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline) {
-    while (true) {
-        bool outOfStep = false;
-        if (Take(message, outOfStep)) {
-            return Received::Whole;
-        }
-        if (outOfStep) {
-            return Received::Closed;
-        }
-        const Received more = Fill(deadline, true);
-        if (more != Received::Whole) {
-            return more;
-        }
-    }
+    return Collect(message, deadline, true);
 }
 
 Received Inbox::TakeNow(std::vector<std::byte>& message) {
+    return Collect(message, std::nullopt, false);
+}
+
+// The next whole message, reading from the socket as Fill does until one is whole.
+Received Inbox::Collect(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline,
+                        bool wait) {
     while (true) {
         bool outOfStep = false;
         if (Take(message, outOfStep)) {
@@ -108,7 +102,7 @@ Received Inbox::TakeNow(std::vector<std::byte>& message) {
         if (outOfStep) {
             return Received::Closed;
         }
-        const Received more = Fill(std::nullopt, false);
+        const Received more = Fill(deadline, wait);
         if (more != Received::Whole) {
             return more;
         }
@@ -144,8 +138,8 @@ Received Inbox::Fill(std::optional<Clock::time_point> deadline, bool wait) {
                 continue; // interrupted, or the time is up: the check above decides
             }
         }
-        const ssize_t n = ::recv(m_fd, m_bytes.data() + m_end, m_bytes.size() - m_end,
-                                 wait ? 0 : MSG_DONTWAIT);
+        const ssize_t n =
+            ::recv(m_fd, m_bytes.data() + m_end, m_bytes.size() - m_end, wait ? 0 : MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) {
             continue;
         }

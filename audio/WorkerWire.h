@@ -75,6 +75,8 @@ public:
 
 private:
     bool Take(std::vector<std::byte>& message, bool& outOfStep);
+    Received Collect(std::vector<std::byte>& message, std::optional<Clock::time_point> deadline,
+                     bool wait);
     Received Fill(std::optional<Clock::time_point> deadline, bool wait);
 
     static constexpr std::size_t kPiece = 64 * 1024;
