@@ -9,6 +9,7 @@
 #include "audio/WorkerWire.h"
 
 #include "SoundFixtures.h"
+#include "WorkerTesting.h"
 #include "support/NoProcessLeft.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,6 @@ namespace tq::audio {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Every test: no worker may outlive it, even one whose caller was killed.
-[[maybe_unused]] const auto* const kNoProcessLeft =
-    ::testing::AddGlobalTestEnvironment(new test::NoProcessLeft);
-
-// The worker program of this build; one second of processor time per header.
-WorkerOptions TestOptions() {
-    WorkerOptions options;
-    options.program = TQ_TEST_WORKER;
-    options.cpuSeconds = 1;
-    return options;
-}
 
 // A process that is gone and reaped: signal 0 finds no such process.
 bool Gone(pid_t pid) {

@@ -6,7 +6,7 @@
 #include "audio/WorkerWire.h"
 
 #include "SoundFixtures.h"
-#include "support/NoProcessLeft.h"
+#include "WorkerTesting.h"
 #include "testsound/SoundFile.h"
 #include "testsound/TempoFixtures.h"
 
@@ -26,17 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-[[maybe_unused]] const auto* const kNoProcessLeft =
-    ::testing::AddGlobalTestEnvironment(new test::NoProcessLeft);
-
 constexpr std::int32_t kRate = 44100;
-
-WorkerOptions TestOptions() {
-    WorkerOptions options;
-    options.program = TQ_TEST_WORKER;
-    options.cpuSeconds = 1;
-    return options;
-}
 
 bool WaitReadable(int fd) {
     pollfd ready{fd, POLLIN, 0};
