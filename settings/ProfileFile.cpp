@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -137,9 +138,19 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName) {
-    if (!ini::IsWritableSection(section) || !ini::IsWritableKey(key) ||
-        !ini::IsWritableValue(value)) {
+    const ProfileValue one{key, value};
+    return WritePrivateProfileStrings(section, std::span(&one, 1), fileName);
+}
+
+bool WritePrivateProfileStrings(std::string_view section, std::span<const ProfileValue> values,
+                                std::string_view fileName) {
+    if (!ini::IsWritableSection(section)) {
         return false;
+    }
+    for (const ProfileValue& value : values) {
+        if (!ini::IsWritableKey(value.key) || !ini::IsWritableValue(value.value)) {
+            return false;
+        }
     }
     const fs::path resolved = ResolveProfilePath(fileName);
     if (resolved.empty()) {
@@ -162,7 +173,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         return false;
     }
     // Nor is a file written that would be too large to be read back.
-    const std::string text = ini::WithValue(old.text, section, key, value);
+    std::string text = old.text;
+    for (const ProfileValue& value : values) {
+        text = ini::WithValue(text, section, value.key, value.value);
+    }
     if (text.size() > kMaxFileSize) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,16 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
 // when missing if its folder exists.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
+
+// One key and the value it is set to.
+struct ProfileValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Sets each key of section to its value as WritePrivateProfileString does, all in one read and
+// one write of the file: either every value is written or none is.
+bool WritePrivateProfileStrings(std::string_view section, std::span<const ProfileValue> values,
+                                std::string_view fileName);
 
 } // namespace tq

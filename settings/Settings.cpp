@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq {
 
@@ -76,8 +77,16 @@ std::optional<std::string> ReadRememberedValue(std::string_view key) {
     return text;
 }
 
-void WriteRememberedValue(std::string_view key, std::string_view text) {
-    static_cast<void>(WritePrivateProfileString(kValuesSection, key, text, kFileName));
+void WriteRememberedValues(std::span<const RememberedValue> values) {
+    if (values.empty()) {
+        return;
+    }
+    std::vector<ProfileValue> profile;
+    profile.reserve(values.size());
+    for (const RememberedValue& value : values) {
+        profile.push_back({value.key, value.text});
+    }
+    static_cast<void>(WritePrivateProfileStrings(kValuesSection, profile, kFileName));
 }
 
 int ReadSamplesCheck() {

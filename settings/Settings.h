@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,13 @@ void WriteRememberValues(bool remember);
 // A value the calculator window remembered under key, in a section of its own ("Values"), as it
 // was written; nullopt when none is stored. An empty text is a forgotten value.
 std::optional<std::string> ReadRememberedValue(std::string_view key);
-// Stores text under key; an empty text forgets the value.
-void WriteRememberedValue(std::string_view key, std::string_view text);
+// A remembered value to store: its key and text (empty: forgotten).
+struct RememberedValue {
+    std::string_view key;
+    std::string text;
+};
+// Stores each text under its key, all in one write of the file; an empty text forgets the value.
+void WriteRememberedValues(std::span<const RememberedValue> values);
 
 // Whether the Sample length dialog takes positions in samples; 0 when not stored.
 int ReadSamplesCheck();

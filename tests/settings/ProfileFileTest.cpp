@@ -358,5 +358,18 @@ TEST_F(ProfileStringTest, WrittenTextReadsBack) {
     EXPECT_EQ(GetPrivateProfileString("Values", "Bpm", "../tq.ini"), std::nullopt);
 }
 
+// Several keys in one write: every value goes in, or with one that would break the file's
+// lines, none does.
+TEST_F(ProfileStringTest, SeveralValuesGoInTogetherOrNotAtAll) {
+    WriteText(IniFile(), "[TQ]\nSplashOn=1\n[Values]\nBpm=120\n");
+    const ProfileValue values[] = {{"Bpm", "128"}, {"BarSig", "7/8"}, {"Delay", ""}};
+    ASSERT_TRUE(WritePrivateProfileStrings("Values", values, "tq.ini"));
+    EXPECT_EQ(ReadText(IniFile()), "[TQ]\nSplashOn=1\n[Values]\nBpm=128\nBarSig=7/8\nDelay=\n");
+
+    const ProfileValue broken[] = {{"Bpm", "90"}, {"BarSig", "3/4\n[TQ]"}};
+    EXPECT_FALSE(WritePrivateProfileStrings("Values", broken, "tq.ini"));
+    EXPECT_EQ(GetPrivateProfileString("Values", "Bpm", "tq.ini"), "128");
+}
+
 } // namespace
 } // namespace tq

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tq {
 
@@ -170,23 +172,27 @@ bool RestoreRememberedValues(CalculatorValues& values) {
 void StoreRememberedValues(const DialogControls& window) {
     CalculatorValues opening;
     opening.ApplyOpeningValues();
+    std::vector<RememberedValue> changed;
     for (const Remembered& row : kRemembered) {
         std::string text = StoredText(row, window);
         if (text == RecordText(row, opening)) {
             text.clear();
         }
         if (ReadRememberedValue(row.key).value_or(std::string()) != text) {
-            WriteRememberedValue(row.key, text);
+            changed.push_back({row.key, std::move(text)});
         }
     }
+    WriteRememberedValues(changed);
 }
 
 void ForgetRememberedValues() {
+    std::vector<RememberedValue> stored;
     for (const Remembered& row : kRemembered) {
         if (ReadRememberedValue(row.key)) {
-            WriteRememberedValue(row.key, "");
+            stored.push_back({row.key, std::string()});
         }
     }
+    WriteRememberedValues(stored);
 }
 
 } // namespace tq
