@@ -67,6 +67,7 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     }
     envelope.values.reserve(hops);
     envelope.low.reserve(hops);
+    envelope.kick.reserve(hops);
 
     std::vector<float> window(kOnsetFrame);
     for (std::size_t i = 0; i < kOnsetFrame; ++i) {
@@ -76,8 +77,12 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     RealFft fft(kOnsetFrame);
     const std::size_t bins = kOnsetFrame / 2 + 1;
     // Bin k lies at k x rate / kOnsetFrame; the steady bin 0 is left out of the low band.
-    const auto lowBins = static_cast<std::size_t>(std::clamp(
-        std::floor(kLowBandHz * kOnsetFrame / rate) + 1, 2.0, static_cast<double>(bins)));
+    const auto bandEnd = [&](double hz) {
+        return static_cast<std::size_t>(std::clamp(std::floor(hz * kOnsetFrame / rate) + 1, 2.0,
+                                                   static_cast<double>(bins)));
+    };
+    const std::size_t lowBins = bandEnd(kLowBandHz);
+    const std::size_t kickBins = bandEnd(kKickBandHz);
     std::vector<float> frame(kOnsetFrame);
     std::vector<float> previous(bins, 0.0f); // the silence before the start
     std::vector<float> current(bins);
@@ -93,6 +98,7 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
         const std::span<const RealFft::Complex> spectrum = fft.Forward(frame);
         float flux = 0.0f;
         float lowFlux = 0.0f;
+        float kickFlux = 0.0f;
         for (std::size_t k = 0; k < bins; ++k) {
             const float magnitude = std::hypot(spectrum[k].r, spectrum[k].i);
             current[k] = std::log1p(kCompression * magnitude);
@@ -101,10 +107,14 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
             if (k >= 1 && k < lowBins) {
                 lowFlux += rise;
             }
+            if (k >= 1 && k < kickBins) {
+                kickFlux += rise;
+            }
         }
         std::swap(previous, current);
         envelope.values.push_back(flux);
         envelope.low.push_back(lowFlux);
+        envelope.kick.push_back(kickFlux);
     }
     return envelope;
 }

@@ -46,10 +46,12 @@ private:
 // `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
 // rises as any other does). `low` is the same flux over the frequencies up to `kLowBandHz` alone,
 // where kicks, snares and bass notes start and hats and cymbals hardly reach: the hits that mark
-// the beat rather than its subdivisions.
+// the beat rather than its subdivisions. `kick` is the flux up to `kKickBandHz`, where the bass
+// drum sounds and little else: its pattern is what repeats bar after bar.
 struct OnsetEnvelope {
     std::vector<float> values;
     std::vector<float> low;
+    std::vector<float> kick;
     double rate = 0; // values per second
 };
 
@@ -58,6 +60,7 @@ struct OnsetEnvelope {
 constexpr std::size_t kOnsetFrame = 256;
 constexpr std::size_t kOnsetHop = 32;
 constexpr double kLowBandHz = 300.0;
+constexpr double kKickBandHz = 150.0;
 
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
 

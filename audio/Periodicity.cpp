@@ -21,6 +21,7 @@ constexpr double kFastestPulseBpm = 480.0;
 constexpr double kPulseShare = 0.5;
 // A looped sound's pulse is looked for among the lags up to this share of its length.
 constexpr double kWithinRepeat = 0.9;
+constexpr double kBeatsPerBar = 4.0;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -102,6 +103,72 @@ double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
 }
 
+// The candidate beats (lags, fastest first) whose bar of four beats repeats in the kick band
+// within kBarShare of the best bar; all of them when fewer than two bars fit in the envelope or
+// none repeats. The bass drum plays the same few hits bar after bar, while its half bar rarely
+// repeats as well, and two bars add nothing to one. Where the kick does repeat every half bar
+// (on 1 and 3, or on every beat), both stay, and the low band chooses.
+std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
+                               std::size_t m, std::size_t longest) {
+    if (kick.size() != m) {
+        return candidates;
+    }
+    std::vector<std::pair<double, double>> bars; // beat lag, kick band's repetition at its bar
+    std::vector<double> rhoKick;
+    for (const double lag : candidates) {
+        const double bar = kBeatsPerBar * lag;
+        if (bar + Reach(bar) <= static_cast<double>(longest)) {
+            if (rhoKick.empty()) {
+                rhoKick = Autocorrelation(kick, longest);
+            }
+            bars.emplace_back(lag, PeakNear(rhoKick, bar, Reach(bar)).height);
+        }
+    }
+    double best = 0;
+    for (const auto& [lag, height] : bars) {
+        best = std::max(best, height);
+    }
+    if (bars.size() < 2 || best < kLeastStrength) {
+        return candidates;
+    }
+    std::vector<double> kept;
+    for (const auto& [lag, height] : bars) {
+        if (height >= kBarShare * best) {
+            kept.push_back(lag);
+        }
+    }
+    return kept;
+}
+
+// The fastest candidate beat at which the low band repeats at least kBeatShare as strongly as at
+// the best of them; without a low band (clicks, hats alone), the whole band decides.
+double BeatByLowBand(const std::vector<double>& candidates, std::span<const float> low,
+                     const std::vector<double>& rho, std::size_t m, std::size_t longest) {
+    const std::vector<double> rhoLow =
+        low.size() == m ? Autocorrelation(low, longest) : std::vector<double>();
+    const auto lowAt = [&](double lag) {
+        return rhoLow.empty() ? 0.0 : PeakNear(rhoLow, lag, Reach(lag)).height;
+    };
+    double lowBest = 0;
+    for (const double lag : candidates) {
+        lowBest = std::max(lowBest, lowAt(lag));
+    }
+    const bool byLow = lowBest >= kLeastStrength;
+    const auto heightAt = [&](double lag) {
+        return byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
+    };
+    double best = 0;
+    for (const double lag : candidates) {
+        best = std::max(best, heightAt(lag));
+    }
+    for (const double lag : candidates) {
+        if (heightAt(lag) >= kBeatShare * best) {
+            return lag;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::size_t CountOnsets(std::span<const float> envelope, double rate) {
@@ -140,7 +207,8 @@ std::size_t CountOnsets(std::span<const float> envelope, double rate) {
 }
 
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const float> low,
-                            double rate, double slowestBpm, double fastestBpm, double repeat) {
+                            std::span<const float> kick, double rate, double slowestBpm,
+                            double fastestBpm, double repeat) {
     MusicPeriod music;
     const std::size_t m = envelope.size();
     const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
@@ -192,12 +260,10 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     }
 
     // The beat: of the pulse times or divided by a power of two, as far as that fits the range
-    // (or the pulse times three or six when none does), the fastest at which the low band repeats nearly as strongly as at
-    // the best of them (`kBeatShare`). Kicks, snares and bass notes mark the beat; hats and
-    // cymbals, which the low band hardly hears, only subdivide it. A pulse that really goes on
-    // at the faster tempo keeps it, whatever that tempo is, while hats that only fill in between
-    // the kicks and snares do not. No prior favours one tempo over another, so 170-200 bpm is
-    // not taken for half. Without a low band (clicks, hats alone), the whole band decides.
+    // (or the pulse times three or six when none does), the one whose bar the kick band repeats
+    // best, or where the envelope is too short to hold bars, the fastest that the low band marks.
+    // A pulse that really goes on at the faster tempo keeps it, whatever that tempo is, while
+    // hats that only fill in between the kicks and snares do not.
     std::vector<double> candidates;
     for (const double multiple : {0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0}) {
         const double lag = pulse * multiple;
@@ -214,27 +280,9 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     if (candidates.empty()) {
         return music;
     }
-    const std::vector<double> rhoLow =
-        low.size() == m ? Autocorrelation(low, longest) : std::vector<double>();
-    const auto lowAt = [&](double lag) {
-        return rhoLow.empty() ? 0.0 : PeakNear(rhoLow, lag, Reach(lag)).height;
-    };
-    double lowBest = 0;
-    for (const double lag : candidates) {
-        lowBest = std::max(lowBest, lowAt(lag));
-    }
-    const bool byLow = lowBest >= kLeastStrength;
-    double best = 0;
-    for (const double lag : candidates) {
-        best = std::max(best, byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height);
-    }
-    double beat = 0;
-    for (const double lag : candidates) {
-        const double height = byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
-        if (beat == 0 && height >= kBeatShare * best) {
-            beat = lag;
-        }
-    }
+    // A short sound looped to be heard repeats at its own length, which need not be a bar.
+    const double beat = BeatByLowBand(
+        repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest), low, rho, m, longest);
     if (beat == 0) {
         return music;
     }

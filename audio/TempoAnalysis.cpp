@@ -115,8 +115,8 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         looped = SpectralFlux(again, rate);
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
-    const MusicPeriod music = FindMusicPeriod(envelope.values, envelope.low, fe, kSlowestMusicBpm,
-                                              kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
+    const MusicPeriod music = FindMusicPeriod(envelope.values, envelope.low, envelope.kick, fe, kSlowestMusicBpm,
+                        kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
     if (!music.beat) {
         TempoEstimate estimate = TempoFromLength(seconds);
         estimate.strength = music.strength;
