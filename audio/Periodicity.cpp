@@ -141,9 +141,12 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
 }
 
 // The fastest candidate beat at which the low band repeats at least kBeatShare as strongly as at
-// the best of them; without a low band (clicks, hats alone), the whole band decides.
-double BeatByLowBand(const std::vector<double>& candidates, std::span<const float> low,
-                     const std::vector<double>& rho, std::size_t m, std::size_t longest) {
+// the best of them; without a low band (clicks, hats alone), the whole band decides. A sound
+// looped every `repeat` values repeats perfectly at its own length and its multiples, whatever
+// its music: candidates there are weighed only when no other repeats at least kLeastStrength.
+double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
+                     const std::vector<double>& rho, std::size_t m, std::size_t longest,
+                     double repeat) {
     const std::vector<double> rhoLow =
         low.size() == m ? Autocorrelation(low, longest) : std::vector<double>();
     const auto lowAt = [&](double lag) {
@@ -157,6 +160,18 @@ double BeatByLowBand(const std::vector<double>& candidates, std::span<const floa
     const auto heightAt = [&](double lag) {
         return byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
     };
+    if (repeat > 0) {
+        const auto looped = [&](double lag) {
+            const double turns = std::round(lag / repeat);
+            return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
+        };
+        const auto unheard = [&](double lag) {
+            return looped(lag) || heightAt(lag) < kLeastStrength;
+        };
+        if (!std::all_of(candidates.begin(), candidates.end(), unheard)) {
+            std::erase_if(candidates, unheard);
+        }
+    }
     double best = 0;
     for (const double lag : candidates) {
         best = std::max(best, heightAt(lag));
@@ -281,8 +296,9 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
         return music;
     }
     // A short sound looped to be heard repeats at its own length, which need not be a bar.
-    const double beat = BeatByLowBand(
-        repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest), low, rho, m, longest);
+    const double beat =
+        BeatByLowBand(repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest), low, rho,
+                      m, longest, repeat);
     if (beat == 0) {
         return music;
     }
