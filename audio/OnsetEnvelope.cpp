@@ -3,6 +3,7 @@
 #include "audio/RealFft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,27 @@ constexpr double kAnalysisRate = 11025.0;
 constexpr float kLargestSample = 16.0f;
 // Log compression: log(1 + kCompression x |X|). It lets quiet hits count beside loud ones.
 constexpr float kCompression = 1.0f;
+
+// The sum of `values` in eight running sums side by side, which the compiler can keep in one
+// vector register; one running sum would wait for every addition before the next.
+float Sum(std::span<const float> values) {
+    constexpr std::size_t kLanes = 8;
+    std::array<float, kLanes> sums{};
+    const std::size_t whole = values.size() / kLanes * kLanes;
+    for (std::size_t i = 0; i < whole; i += kLanes) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            sums[lane] += values[i + lane];
+        }
+    }
+    float total = 0.0f;
+    for (std::size_t i = whole; i < values.size(); ++i) {
+        total += values[i];
+    }
+    for (const float sum : sums) {
+        total += sum;
+    }
+    return total;
+}
 
 std::int32_t FactorFor(std::int32_t rate) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(rate / kAnalysisRate));
@@ -39,18 +61,27 @@ double MonoDecimator::RateFor(std::int32_t rate) {
 }
 
 void MonoDecimator::Add(std::span<const float> interleaved) {
-    const std::size_t channels = static_cast<std::size_t>(m_channels);
-    const std::size_t frames = interleaved.size() / channels;
-    const double scale = 1.0 / (static_cast<double>(m_channels) * m_factor);
-    for (std::size_t f = 0; f < frames && !Full(); ++f) {
-        const float* frame = interleaved.data() + f * channels;
-        for (std::size_t c = 0; c < channels; ++c) {
-            m_sum += Clean(frame[c]);
+    // Every output sample is the mean of `factor` whole frames, which lie side by side.
+    const auto group = static_cast<std::size_t>(m_channels) * static_cast<std::size_t>(m_factor);
+    const std::size_t whole = interleaved.size() / static_cast<std::size_t>(m_channels) *
+                              static_cast<std::size_t>(m_channels);
+    const double scale = 1.0 / static_cast<double>(group);
+    std::size_t at = 0;
+    while (at < whole && !Full()) {
+        // A group begun in an earlier block takes only what it lacks.
+        const std::size_t missing = group - m_filled;
+        const std::size_t take = std::min(missing, whole - at);
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < take; ++i) {
+            sum += Clean(interleaved[at + i]);
         }
-        if (++m_count == m_factor) {
+        m_sum += sum;
+        m_filled += take;
+        at += take;
+        if (m_filled == group) {
             m_out.push_back(static_cast<float>(m_sum * scale));
             m_sum = 0;
-            m_count = 0;
+            m_filled = 0;
         }
     }
 }
@@ -86,33 +117,37 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     std::vector<float> frame(kOnsetFrame);
     std::vector<float> previous(bins, 0.0f); // the silence before the start
     std::vector<float> current(bins);
+    std::vector<float> rises(bins);
 
     const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
     const auto size = static_cast<std::ptrdiff_t>(mono.size());
     for (std::size_t h = 0; h < hops; ++h) {
         const std::ptrdiff_t first = static_cast<std::ptrdiff_t>((h - lead) * kOnsetHop) - half;
-        for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-            const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
-            frame[i] = at >= 0 && at < size ? mono[static_cast<std::size_t>(at)] * window[i] : 0.0f;
+        if (first >= 0 && first + static_cast<std::ptrdiff_t>(kOnsetFrame) <= size) {
+            const float* from = mono.data() + first;
+            for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+                frame[i] = from[i] * window[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+                const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
+                frame[i] =
+                    at >= 0 && at < size ? mono[static_cast<std::size_t>(at)] * window[i] : 0.0f;
+            }
         }
         const std::span<const RealFft::Complex> spectrum = fft.Forward(frame);
-        float flux = 0.0f;
-        float lowFlux = 0.0f;
-        float kickFlux = 0.0f;
         for (std::size_t k = 0; k < bins; ++k) {
-            const float magnitude = std::hypot(spectrum[k].r, spectrum[k].i);
-            current[k] = std::log1p(kCompression * magnitude);
-            const float rise = std::max(0.0f, current[k] - previous[k]);
-            flux += rise;
-            if (k >= 1 && k < lowBins) {
-                lowFlux += rise;
-            }
-            if (k >= 1 && k < kickBins) {
-                kickFlux += rise;
-            }
+            const float power = spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i;
+            current[k] = LogOnePlus(kCompression * std::sqrt(power));
+            rises[k] = std::max(0.0f, current[k] - previous[k]);
         }
         std::swap(previous, current);
-        envelope.values.push_back(flux);
+        // The bands nest: the kick's bins are the first of the low band's, which are the first
+        // of all but the steady bin 0.
+        const std::span<const float> rising(rises);
+        const float kickFlux = Sum(rising.subspan(1, kickBins - 1));
+        const float lowFlux = kickFlux + Sum(rising.subspan(kickBins, lowBins - kickBins));
+        envelope.values.push_back(rises[0] + lowFlux + Sum(rising.subspan(lowBins)));
         envelope.low.push_back(lowFlux);
         envelope.kick.push_back(kickFlux);
     }

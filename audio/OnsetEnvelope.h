@@ -2,8 +2,10 @@
 // onset strength, a curve that rises where a note or a drum hit starts. Plain C++, no toolkit.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -36,7 +38,7 @@ private:
     double m_rate;
     std::size_t m_max;
     double m_sum = 0;
-    std::int32_t m_count = 0;
+    std::size_t m_filled = 0; // samples of the group being summed
     std::vector<float> m_out;
 };
 
@@ -63,5 +65,22 @@ constexpr double kLowBandHz = 300.0;
 constexpr double kKickBandHz = 150.0;
 
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
+
+// ln(1 + x) for 0 <= x < 2^100, to within a few float roundings: the spectrum's compression, which
+// takes most of the analysis's time. It has no call and no branch, so the compiler can work on
+// several bins at once. 1 + x = 2^e x m with m in [sqrt(1/2), sqrt(2)), and
+// ln m = 2 atanh(t) = 2 (t + t^3/3 + t^5/5 + t^7/7 + ...) with t = (m - 1) / (m + 1), |t| < 0.172,
+// where the terms left out stay below 4e-8.
+inline float LogOnePlus(float x) {
+    constexpr std::uint32_t kHalfRootBits = 0x3F3504F3u; // sqrt(1/2) as a float
+    constexpr float kLn2 = std::numbers::ln2_v<float>;
+    const auto bits = std::bit_cast<std::uint32_t>(1.0f + x);
+    const auto exponent = static_cast<std::int32_t>(bits - kHalfRootBits) >> 23;
+    const float m = std::bit_cast<float>(bits - (static_cast<std::uint32_t>(exponent) << 23));
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    const float series = 1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7)));
+    return static_cast<float>(exponent) * kLn2 + 2.0f * t * series;
+}
 
 } // namespace tq::audio
