@@ -22,6 +22,10 @@ constexpr double kPulseShare = 0.5;
 // A looped sound's pulse is looked for among the lags up to this share of its length.
 constexpr double kWithinRepeat = 0.9;
 constexpr double kBeatsPerBar = 4.0;
+// The pulse divides the strongest lag into at most this many (times three), within this share.
+constexpr double kMostPulsesPerLag = 64;
+constexpr double kPulseTolerance = 0.02;
+constexpr double kStrongestShare = 0.9;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -103,6 +107,16 @@ double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
 }
 
+// Whether `lag` lies on a whole multiple of `repeat` (a looped sound's length, 0 for none),
+// where the sound repeats perfectly whatever its music.
+bool OnRepeat(double lag, double repeat) {
+    if (!(repeat > 0)) {
+        return false;
+    }
+    const double turns = std::round(lag / repeat);
+    return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
+}
+
 // The candidate beats (lags, fastest first) whose bar of four beats repeats in the kick band
 // within kBarShare of the best bar; all of them when fewer than two bars fit in the envelope or
 // none repeats. The bass drum plays the same few hits bar after bar, while its half bar rarely
@@ -161,12 +175,8 @@ double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
         return byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
     };
     if (repeat > 0) {
-        const auto looped = [&](double lag) {
-            const double turns = std::round(lag / repeat);
-            return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
-        };
         const auto unheard = [&](double lag) {
-            return looped(lag) || heightAt(lag) < kLeastStrength;
+            return OnRepeat(lag, repeat) || heightAt(lag) < kLeastStrength;
         };
         if (!std::all_of(candidates.begin(), candidates.end(), unheard)) {
             std::erase_if(candidates, unheard);
@@ -262,13 +272,48 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
         music.strength = std::max(0.0, strongest);
         return music;
     }
+    // The strongest lag is the bar, the beat or a few of either, and the pulse divides it into a
+    // power of two of its own, or three times one. A faster lag that does not is a syncopation
+    // (a kick three sixteenths after another), no grid: the next one is tried. In a uniform grid
+    // every multiple repeats alike, so the first lag nearly as strong as the strongest stands for
+    // it; a looped sound's own length is the lag it repeats at best.
+    double strongestLag = repeat;
+    for (std::size_t lag = fastest; repeat <= 0 && lag + 1 < searched && lag + 1 < rho.size();
+         ++lag) {
+        if (rho[lag] >= kStrongestShare * strongest && rho[lag] >= rho[lag - 1] &&
+            rho[lag] >= rho[lag + 1]) {
+            strongestLag = static_cast<double>(lag);
+            break;
+        }
+    }
+    const auto divides = [&](double lag) {
+        const double ratio = strongestLag / lag;
+        for (double whole = 1; whole <= kMostPulsesPerLag; whole *= 2) {
+            for (const double times : {whole, 3 * whole}) {
+                if (std::abs(ratio - times) <= kPulseTolerance * times) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
     double pulse = 0;
+    double firstPulse = 0;
     for (std::size_t lag = fastest; lag + 1 < searched && lag + 1 < rho.size(); ++lag) {
         if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
             rho[lag] >= rho[lag + 1]) {
-            pulse = PeakNear(rho, static_cast<double>(lag), 1).lag;
-            break;
+            const double at = PeakNear(rho, static_cast<double>(lag), 1).lag;
+            if (firstPulse == 0) {
+                firstPulse = at;
+            }
+            if (divides(at)) {
+                pulse = at;
+                break;
+            }
         }
+    }
+    if (pulse == 0) {
+        pulse = firstPulse;
     }
     if (pulse == 0) {
         return music;

@@ -16,15 +16,19 @@ struct MusicPeriod {
 
 // The autocorrelation of the envelope (less its mean, each lag divided by its overlap) finds the
 // pulse, the finest grid the hits keep to (within the first `repeat` values first, when the
-// envelope is a short sound looped every `repeat` values). The beat is the pulse times or divided
-// by a power of two, between `slowestBpm` and `fastestBpm`. A 4/4 bar is where the bass drum's
-// pattern comes round: where the envelope is long enough to hold the bars of two or more of them,
-// the beat is the fastest whose bar of four beats repeats in the kick band (`kick`) at least
-// `kBarShare` as strongly as the best one. Otherwise, it is the fastest at which the low band
-// (`low`) repeats at least `kBeatShare` as strongly as at the best of them: kicks, snares and bass
-// notes mark the beat, hats only subdivide it. No prior favours one tempo over another, so
-// 170-200 bpm is not taken for half. No beat when the envelope repeats at the beat, its double and
-// its fourfold with less than `kLeastStrength`. `low` and `kick` are as long as `envelope`.
+// envelope is a short sound looped every `repeat` values), which divides the strongest lag into a
+// power of two of its own or three times one. The beat is the pulse times or divided by a power of
+// two, between `slowestBpm` and `fastestBpm`, chosen in two steps:
+// - A 4/4 bar is where the bass drum's pattern comes round. Where the sound (not looped) is long
+//   enough to hold the bars of two candidates or more, only those whose bar of four beats repeats
+//   in the kick band (`kick`) at least `kBarShare` as strongly as the best bar stay.
+// - Of those, the beat is the fastest at which the low band (`low`) repeats at least `kBeatShare`
+//   as strongly as at the best of them: kicks, snares and bass notes mark the beat, hats only
+//   subdivide it. A looped sound repeats perfectly at its own length, so candidates there count
+//   only when no other repeats at least `kLeastStrength`.
+// No prior favours one tempo over another, so 170-200 bpm is not taken for half. No beat when the
+// envelope repeats at the beat, its double and its fourfold with less than `kLeastStrength`. `low`
+// and `kick` are as long as `envelope`.
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const float> low,
                             std::span<const float> kick, double rate, double slowestBpm,
                             double fastestBpm, double repeat = 0);

@@ -82,6 +82,13 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(eighth * 0.5, Hit::Hat);
         }
         break;
+    case Pattern::Funk:
+        hits = {{0, Hit::Kick}, {1, Hit::Snare}, {1.75, Hit::Kick}, {2.5, Hit::Kick},
+                {3, Hit::Snare}};
+        for (int sixteenth = 0; sixteenth < 16; ++sixteenth) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Hat);
+        }
+        break;
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);

@@ -13,6 +13,8 @@ enum class Pattern {
     Backbeat,  // kick on beats 1 and 3, snare on 2 and 4, softer hats on every eighth
     TwoStep,   // drum and bass: kick on 1 and the "and" of 3, snare on 2 and 4, eighth hats
     FourFloor, // kick on every beat, hats on the "and"s
+    Funk,      // kick on 1, the last sixteenth of 2 and the "and" of 3, snare on 2 and 4, hats
+               // on every sixteenth: only the whole bar repeats in the kick
     Silence,   // all zeros
     Noise,     // white noise throughout
     HeldTone,  // a 440 Hz sine throughout
