@@ -89,6 +89,16 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(sixteenth * 0.25, Hit::Hat);
         }
         break;
+    case Pattern::Broken:
+        for (const int sixteenth : {0, 7, 9, 10, 14}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Kick);
+        }
+        hits.emplace_back(1, Hit::Snare);
+        hits.emplace_back(3, Hit::Snare);
+        for (const int sixteenth : {0, 2, 4, 6, 7, 8, 9, 10, 12, 14, 15}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Hat);
+        }
+        break;
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);

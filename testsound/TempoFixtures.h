@@ -15,6 +15,8 @@ enum class Pattern {
     FourFloor, // kick on every beat, hats on the "and"s
     Funk,      // kick on 1, the last sixteenth of 2 and the "and" of 3, snare on 2 and 4, hats
                // on every sixteenth: only the whole bar repeats in the kick
+    Broken,    // kick on the sixteenths 1, 8, 10, 11 and 15 of 16, snare on 2 and 4, hats on the
+               // eighths and a few sixteenths: the kick repeats bar by bar, never by the half bar
     Silence,   // all zeros
     Noise,     // white noise throughout
     HeldTone,  // a 440 Hz sine throughout

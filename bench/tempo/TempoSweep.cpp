@@ -1,5 +1,6 @@
-// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: four
-// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor) at 18 tempos evenly
+// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: six
+// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor, and two with sixteenth
+// hats over a kick that repeats only bar by bar: funk and broken) at 18 tempos evenly
 // spread from 70 to 200 bpm, as bar-exact loops of 3, 4, 8, 16 and 32 beats and as the same cut a
 // sixteenth of a bar (a quarter beat) too long; and, reported apart, sub-bar loops of 1 and 2
 // beats and their long cuts. 44.1 kHz mono; the material is the same on every run.
@@ -40,11 +41,13 @@ struct Named {
     Pattern pattern;
     const char* name;
 };
-constexpr std::array<Named, 4> kPatterns = {{
+constexpr std::array<Named, 6> kPatterns = {{
     {Pattern::Backbeat, "backbeat"},
     {Pattern::TwoStep, "two-step"},
     {Pattern::FourFloor, "four-floor"},
     {Pattern::Clicks, "clicks"},
+    {Pattern::Funk, "funk"},
+    {Pattern::Broken, "broken"},
 }};
 
 struct Tally {

@@ -64,12 +64,13 @@ const TempoCase kTempoCases[] = {
     {"TwoStep120TwoBars", Pattern::TwoStep, 120, 8, 2, 44100, kLoop, {}},
     {"TwoStep80FourBars", Pattern::TwoStep, 80, 16, 2, 44100, kLoop, {}},
     // Sixteenth hats over a kick that repeats only bar by bar: the eighths are no beat at 70 or
-    // 100 bpm, nor is the half bar at 174.
-    {"Funk70EightBars", Pattern::Funk, 70, 32, 2, 44100, kLoop, {}},
+    // 100 bpm, nor is the half bar at 174, nor the three sixteenths between two kicks.
     {"Funk100EightBars", Pattern::Funk, 100, 32, 2, 44100, kLoop, {}},
     {"Funk174EightBars", Pattern::Funk, 174, 32, 2, 44100, kLoop, {}},
-    {"Funk70FourBarsLong", Pattern::Funk, 70, 16.25, 2, 44100, kCut, {}},
     {"Funk100FourBarsLong", Pattern::Funk, 100, 16.25, 2, 44100, kCut, {}},
+    {"Broken70EightBars", Pattern::Broken, 70, 32, 2, 44100, kLoop, {}},
+    {"Broken100EightBars", Pattern::Broken, 100, 32, 2, 44100, kLoop, {}},
+    {"Broken70FourBarsLong", Pattern::Broken, 70, 16.25, 2, 44100, kCut, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
