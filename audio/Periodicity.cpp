@@ -26,6 +26,10 @@ constexpr double kBeatsPerBar = 4.0;
 constexpr double kMostPulsesPerLag = 64;
 constexpr double kPulseTolerance = 0.02;
 constexpr double kStrongestShare = 0.9;
+// A kick's pattern is a bar when it holds at least this many hits and repeats at its half less
+// than this share of its best.
+constexpr double kBarKicks = 2.5;
+constexpr double kEvenShare = 0.5;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -117,19 +121,31 @@ bool OnRepeat(double lag, double repeat) {
     return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
 }
 
-// The candidate beats (lags, fastest first) whose bar of four beats repeats in the kick band
-// within kBarShare of the best bar; all of them when fewer than two bars fit in the envelope or
-// none repeats. The bass drum plays the same few hits bar after bar, while its half bar rarely
-// repeats as well, and two bars add nothing to one. Where the kick does repeat every half bar
-// (on 1 and 3, or on every beat), both stay, and the low band chooses.
+// The candidate beats (lags, fastest first) that the bass drum's pattern allows; all of them when
+// fewer than two bars fit in the envelope or none repeats. The bass drum plays the same few hits
+// bar after bar. Among the bars of four beats of the candidates and of their halves, quarters and
+// eighths, the shortest at which the kick band repeats within kBarShare of its best is the kick's
+// pattern. When that pattern holds several hits (kBarKicks or more, counted in the kick band) and
+// does not repeat at its half (less than kEvenShare), it is a bar: the beat is its quarter,
+// doubled while faster than the range. A kick that recurs evenly (on 1 and 3, or on every beat)
+// makes no bar of its own: the candidates whose bars repeat as well stay, and the low band
+// chooses among them.
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
-                               std::size_t m, std::size_t longest) {
-    if (kick.size() != m) {
+                               std::size_t m, std::size_t longest, double rate,
+                               double shortestLag) {
+    if (kick.size() != m || candidates.empty()) {
         return candidates;
     }
+    std::vector<double> levels;
+    for (const double part : {8.0, 4.0, 2.0}) {
+        if (candidates.front() / part >= 1) {
+            levels.push_back(candidates.front() / part);
+        }
+    }
+    levels.insert(levels.end(), candidates.begin(), candidates.end());
     std::vector<std::pair<double, double>> bars; // beat lag, kick band's repetition at its bar
     std::vector<double> rhoKick;
-    for (const double lag : candidates) {
+    for (const double lag : levels) {
         const double bar = kBeatsPerBar * lag;
         if (bar + Reach(bar) <= static_cast<double>(longest)) {
             if (rhoKick.empty()) {
@@ -142,16 +158,42 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
     for (const auto& [lag, height] : bars) {
         best = std::max(best, height);
     }
-    if (bars.size() < 2 || best < kLeastStrength) {
+    const auto inRange = [&](double lag) { return lag >= candidates.front() - Reach(lag); };
+    if (std::count_if(bars.begin(), bars.end(), [&](const auto& bar) { return inRange(bar.first); }) <
+            2 ||
+        best < kLeastStrength) {
+        return candidates;
+    }
+    double pattern = 0; // the shortest repeating bar's beat
+    double half = 0;    // how the kick repeats at half that bar
+    for (const auto& [lag, height] : bars) {
+        if (height >= kBarShare * best) {
+            pattern = lag;
+            break;
+        }
+        half = height;
+    }
+    const double kicks = static_cast<double>(CountOnsets(kick, rate)) * kBeatsPerBar * pattern /
+                         static_cast<double>(m);
+    if (kicks >= kBarKicks && half < kEvenShare * best) {
+        double beat = pattern;
+        while (beat < shortestLag - Reach(beat)) {
+            beat *= 2;
+        }
+        for (const double lag : candidates) {
+            if (std::abs(lag - beat) <= Reach(lag)) {
+                return {lag};
+            }
+        }
         return candidates;
     }
     std::vector<double> kept;
     for (const auto& [lag, height] : bars) {
-        if (height >= kBarShare * best) {
+        if (inRange(lag) && height >= kBarShare * best) {
             kept.push_back(lag);
         }
     }
-    return kept;
+    return kept.empty() ? candidates : kept;
 }
 
 // The fastest candidate beat at which the low band repeats at least kBeatShare as strongly as at
@@ -342,7 +384,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     }
     // A short sound looped to be heard repeats at its own length, which need not be a bar.
     const double beat =
-        BeatByLowBand(repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest), low, rho,
+        BeatByLowBand(repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest, rate, shortestLag), low, rho,
                       m, longest, repeat);
     if (beat == 0) {
         return music;

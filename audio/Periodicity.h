@@ -20,8 +20,10 @@ struct MusicPeriod {
 // power of two of its own or three times one. The beat is the pulse times or divided by a power of
 // two, between `slowestBpm` and `fastestBpm`, chosen in two steps:
 // - A 4/4 bar is where the bass drum's pattern comes round. Where the sound (not looped) is long
-//   enough to hold the bars of two candidates or more, only those whose bar of four beats repeats
-//   in the kick band (`kick`) at least `kBarShare` as strongly as the best bar stay.
+//   enough to hold the bars of two candidates or more, the shortest bar at which the kick band
+//   (`kick`) repeats within `kBarShare` of its best is the kick's pattern. A pattern of several
+//   hits that does not repeat at its half is a bar, and its quarter the beat. A kick that recurs
+//   evenly (on 1 and 3, or on every beat) leaves the candidates whose bars repeat as well.
 // - Of those, the beat is the fastest at which the low band (`low`) repeats at least `kBeatShare`
 //   as strongly as at the best of them: kicks, snares and bass notes mark the beat, hats only
 //   subdivide it. A looped sound repeats perfectly at its own length, so candidates there count

@@ -99,6 +99,20 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(sixteenth * 0.25, Hit::Hat);
         }
         break;
+    case Pattern::Ride:
+        for (const int sixteenth : {0, 3, 7, 8, 13}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Kick);
+        }
+        for (const int sixteenth : {6, 11}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Snare);
+        }
+        for (const int sixteenth : {0, 2, 3, 4, 6, 8, 9, 11, 12, 14, 15}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Hat);
+        }
+        for (int beat = 0; beat < 4; ++beat) {
+            hits.emplace_back(beat + 0.5, Hit::Hat);
+        }
+        break;
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);

@@ -59,10 +59,11 @@ def render(song, bpm, work):
     return out
 
 
-def cut(source, target, frames):
-    """The first `frames` frames of a WAV file."""
+def cut(source, target, first, frames):
+    """`frames` frames of a WAV file from frame `first` on."""
     with wave.open(source, "rb") as inp:
         params = inp.getparams()
+        inp.setpos(first)
         data = inp.readframes(frames)
     with wave.open(target, "wb") as out:
         out.setparams(params)
@@ -89,12 +90,13 @@ def material(args):
         stem = os.path.splitext(os.path.basename(rendered))[0]
         for beats in LOOP_BEATS:
             for kind, extra in (("loop", 0.0), ("cut", CUT_EXTRA_BEATS)):
+                first = round(args.from_bar * 4 * 60 / bpm * RATE)
                 frames = round((beats + extra) * 60 / bpm * RATE)
-                if frames > length:
+                if first + frames > length:
                     continue
-                path = os.path.join(cuts, f"{stem}_{kind}{beats}.wav")
+                path = os.path.join(cuts, f"{stem}_bar{args.from_bar}_{kind}{beats}.wav")
                 if not os.path.exists(path):
-                    cut(rendered, path, frames)
+                    cut(rendered, path, first, frames)
                 files.append((path, kind, bpm))
         files.append((rendered, "song", bpm))
     return files
@@ -146,6 +148,8 @@ def main():
     parser.add_argument("--tempos", default="70,100,130,160,174,190")
     parser.add_argument("--jobs", type=int, default=8, help="renders side by side")
     parser.add_argument("--work", default="/tmp/tq-tempo-peers")
+    parser.add_argument("--from-bar", type=int, default=0,
+                        help="cut the loops from this bar on (0: the song's start)")
     args = parser.parse_args()
     files = material(args)
     counts = {kind: sum(1 for _, k, _ in files if k == kind) for kind in ("loop", "cut", "song")}

@@ -71,6 +71,10 @@ const TempoCase kTempoCases[] = {
     {"Broken70EightBars", Pattern::Broken, 70, 32, 2, 44100, kLoop, {}},
     {"Broken100EightBars", Pattern::Broken, 100, 32, 2, 44100, kLoop, {}},
     {"Broken70FourBarsLong", Pattern::Broken, 70, 16.25, 2, 44100, kCut, {}},
+    // A busy ride over a sparse kick and snare: the kick's whole bar says 174, not 87.
+    {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}},
+    {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}},
+    {"Ride130FourBarsLong", Pattern::Ride, 130, 16.25, 2, 44100, kCut, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
