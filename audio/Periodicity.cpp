@@ -30,6 +30,8 @@ constexpr double kStrongestShare = 0.9;
 // than this share of its best.
 constexpr double kBarKicks = 2.5;
 constexpr double kEvenShare = 0.5;
+// A loop of two bars or more: its bars are alike, if never as alike as the loop to itself.
+constexpr double kLoopedBarShare = 0.5;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -129,10 +131,12 @@ bool OnRepeat(double lag, double repeat) {
 // does not repeat at its half (less than kEvenShare), it is a bar: the beat is its quarter,
 // doubled while faster than the range. A kick that recurs evenly (on 1 and 3, or on every beat)
 // makes no bar of its own: the candidates whose bars repeat as well stay, and the low band
-// chooses among them.
+// chooses among them. A sound looped every `repeat` values repeats perfectly at its length: where
+// that is the best bar, a shorter one that repeats at least kLoopedBarShare as well is taken for
+// the pattern (two like bars in a two-bar loop).
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
                                std::size_t m, std::size_t longest, double rate,
-                               double shortestLag) {
+                               double shortestLag, double repeat) {
     if (kick.size() != m || candidates.empty()) {
         return candidates;
     }
@@ -155,9 +159,14 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
         }
     }
     double best = 0;
+    bool bestOnRepeat = false;
     for (const auto& [lag, height] : bars) {
-        best = std::max(best, height);
+        if (height > best) {
+            best = height;
+            bestOnRepeat = OnRepeat(kBeatsPerBar * lag, repeat);
+        }
     }
+    const double share = bestOnRepeat ? kLoopedBarShare : kBarShare;
     const auto inRange = [&](double lag) { return lag >= candidates.front() - Reach(lag); };
     if (std::count_if(bars.begin(), bars.end(), [&](const auto& bar) { return inRange(bar.first); }) <
             2 ||
@@ -167,7 +176,7 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
     double pattern = 0; // the shortest repeating bar's beat
     double half = 0;    // how the kick repeats at half that bar
     for (const auto& [lag, height] : bars) {
-        if (height >= kBarShare * best) {
+        if (height >= share * best) {
             pattern = lag;
             break;
         }
@@ -189,7 +198,7 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
     }
     std::vector<double> kept;
     for (const auto& [lag, height] : bars) {
-        if (inRange(lag) && height >= kBarShare * best) {
+        if (inRange(lag) && height >= share * best) {
             kept.push_back(lag);
         }
     }
@@ -382,10 +391,15 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     if (candidates.empty()) {
         return music;
     }
-    // A short sound looped to be heard repeats at its own length, which need not be a bar.
-    const double beat =
-        BeatByLowBand(repeat > 0 ? candidates : BeatsByBar(candidates, kick, m, longest, rate, shortestLag), low, rho,
-                      m, longest, repeat);
+    // A short sound looped to be heard may be a whole number of bars, or a beat or two, or a cut
+    // that is no loop at all; only in the first case does its kick's pattern say anything.
+    const bool wholeBars =
+        repeat <= 0 || std::any_of(candidates.begin(), candidates.end(), [&](double lag) {
+            return OnRepeat(repeat, kBeatsPerBar * lag);
+        });
+    const double beat = BeatByLowBand(
+        wholeBars ? BeatsByBar(candidates, kick, m, longest, rate, shortestLag, repeat) : candidates,
+        low, rho, m, longest, repeat);
     if (beat == 0) {
         return music;
     }

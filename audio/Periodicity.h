@@ -19,8 +19,9 @@ struct MusicPeriod {
 // envelope is a short sound looped every `repeat` values), which divides the strongest lag into a
 // power of two of its own or three times one. The beat is the pulse times or divided by a power of
 // two, between `slowestBpm` and `fastestBpm`, chosen in two steps:
-// - A 4/4 bar is where the bass drum's pattern comes round. Where the sound (not looped) is long
-//   enough to hold the bars of two candidates or more, the shortest bar at which the kick band
+// - A 4/4 bar is where the bass drum's pattern comes round. Where the sound is long enough to
+//   hold the bars of two candidates or more (looped, when its length is a whole number of bars of
+//   one of them), the shortest bar at which the kick band
 //   (`kick`) repeats within `kBarShare` of its best is the kick's pattern. A pattern of several
 //   hits that does not repeat at its half is a bar, and its quarter the beat. A kick that recurs
 //   evenly (on 1 and 3, or on every beat) leaves the candidates whose bars repeat as well.
