@@ -261,7 +261,8 @@ std::size_t CountOnsets(std::span<const float> envelope, double rate) {
     if (!(highest > median)) {
         return 0;
     }
-    const double threshold = median + std::max(10 * deviation, 0.05 * (highest - median));
+    const double threshold =
+        median + std::max(std::min(10 * deviation, median), 0.05 * (highest - median));
     const auto reach = static_cast<std::ptrdiff_t>(std::lround(0.05 * rate));
     const auto size = static_cast<std::ptrdiff_t>(envelope.size());
     std::size_t onsets = 0;
@@ -327,8 +328,9 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     // power of two of its own, or three times one. A faster lag that does not is a syncopation
     // (a kick three sixteenths after another), no grid: the next one is tried. In a uniform grid
     // every multiple repeats alike, so the first lag nearly as strong as the strongest stands for
-    // it; a looped sound's own length is the lag it repeats at best.
-    double strongestLag = repeat;
+    // it. A short sound looped to be heard keeps its fastest grid: it repeats best at its own
+    // length, which is a cut's as likely as a loop's.
+    double strongestLag = 0;
     for (std::size_t lag = fastest; repeat <= 0 && lag + 1 < searched && lag + 1 < rho.size();
          ++lag) {
         if (rho[lag] >= kStrongestShare * strongest && rho[lag] >= rho[lag - 1] &&
@@ -419,6 +421,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
     }
     music.beat = true;
     music.period = peak.lag;
+    music.pulse = pulse;
 
     // A multiple of the period, where the envelope allows one, measures it more finely.
     for (int multiple = 8; multiple >= 2; multiple /= 2) {

@@ -12,6 +12,7 @@ struct MusicPeriod {
     bool beat = false;
     double period = 0;
     double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
+    double pulse = 0;    // the finest grid the hits keep to, in envelope values
 };
 
 // The autocorrelation of the envelope (less its mean, each lag divided by its overlap) finds the
@@ -41,9 +42,10 @@ constexpr double kBeatShare = 0.6;
 constexpr double kLeastStrength = 0.15;
 
 // The number of separate attacks: peaks of the envelope that stand clearly out of its usual level
-// (its median plus ten median deviations, and at least a twentieth of the way to its highest
+// (its median plus ten median deviations, or twice the median where that is less, as in a short
+// sound full of hits over a cymbal's wash; and at least a twentieth of the way to its highest
 // value) and are the highest within 50 ms. Silence and a steady sound have none; noise none but
-// its start.
+// its start, as its peaks stay within about 1.6 times its median.
 std::size_t CountOnsets(std::span<const float> envelope, double rate);
 
 // How sharply the envelope folds at `period` values: the envelope is laid out in rows of the

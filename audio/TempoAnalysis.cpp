@@ -24,6 +24,20 @@ constexpr double kCandidateSpan = 0.06;
 // Sounds of fewer beats than this are not folded.
 constexpr std::int32_t kFewestFoldedBeats = 3;
 
+// Whether `count` grid steps are a power of two of them or three times one (1, 2, 3, 4, 6, 8,
+// 12...), within the spread of a played grid.
+bool WholeGrid(double count) {
+    constexpr double kGridTolerance = 0.03;
+    for (double whole = 1; whole <= count * 2; whole *= 2) {
+        for (const double times : {whole, 3 * whole}) {
+            if (std::abs(count - times) <= kGridTolerance * times) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 struct LoopTest {
     std::int32_t beats = 0; // 0: not a loop
     double period = 0;      // the music's own beat period, in envelope values
@@ -38,7 +52,8 @@ struct LoopTest {
 // of one per cent, since the error adds up beat by beat. A cut a sixteenth of a bar too long
 // drifts by that sixteenth over the sound and folds no better than an unrelated period. A sound of
 // one or two beats has too little to fold; its pulse when looped is its tempo.
-LoopTest TestLoop(std::span<const float> values, double fe, double seconds, double coarsePeriod) {
+LoopTest TestLoop(std::span<const float> values, double fe, double seconds, double coarsePeriod,
+                  double pulse) {
     LoopTest test;
     test.period = coarsePeriod;
     const double exactLength = seconds * fe; // in envelope values, once
@@ -53,9 +68,14 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
         return test;
     }
     if (last <= kFewestFoldedBeats - 1) {
-        // One or two beats: too few rows to weigh a fold, and the sound shows its pulse only
-        // when looped, which the coarse tempo already is. The span alone decides: a cut a
-        // sixteenth of a bar longer than two beats lies 11 % off the tempo.
+        // One or two beats: too few rows to weigh a fold, and the sound shows its beat only
+        // when looped, which the coarse tempo already is. The span decides: a cut a sixteenth of
+        // a bar longer than two beats lies 11 % off the tempo. And the finest grid the hits keep
+        // to must fit the sound a power of two of times, or three times one: a beat and a
+        // sixteenth hold five sixteenths.
+        if (pulse > 0 && !WholeGrid(exactLength / pulse)) {
+            return test;
+        }
         test.beats = last;
         test.period = exactLength / last;
         return test;
@@ -125,7 +145,7 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
 
     // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
     // period alike.
-    const LoopTest loop = TestLoop(once.values, fe, seconds, music.period);
+    const LoopTest loop = TestLoop(once.values, fe, seconds, music.period, music.pulse);
     TempoEstimate estimate;
     estimate.beat = true;
     estimate.strength = music.strength;

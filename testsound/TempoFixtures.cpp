@@ -8,6 +8,9 @@ namespace tq::test {
 
 namespace {
 
+// How loud the wash under the Washed pattern is, against hits that peak near 1.
+constexpr float kWashLevel = 0.1f;
+
 // xorshift32: the same numbers on every machine, unlike the standard distributions.
 class Noise {
 public:
@@ -113,6 +116,8 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(beat + 0.5, Hit::Hat);
         }
         break;
+    case Pattern::Washed:
+        return Bar(Pattern::Backbeat);
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);
@@ -163,6 +168,11 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
                 if (start < frames) {
                     AddHit(mono, hit, start, r, noise);
                 }
+            }
+        }
+        if (pattern == Pattern::Washed) {
+            for (float& v : mono) {
+                v += kWashLevel * noise.Next();
             }
         }
         break;

@@ -75,6 +75,12 @@ const TempoCase kTempoCases[] = {
     {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}},
     {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}},
     {"Ride130FourBarsLong", Pattern::Ride, 130, 16.25, 2, 44100, kCut, {}},
+    // Hits over a cymbal's wash stand out of a busy level: one beat is still a beat, and a beat
+    // and a sixteenth (five sixteenths) no loop.
+    {"Washed130OneBeat", Pattern::Washed, 130, 1, 2, 44100, kLoop, {}},
+    {"Washed200OneBeat", Pattern::Washed, 200, 1, 1, 48000, kLoop, {}},
+    {"Washed100BeatAndASixteenth", Pattern::Washed, 100, 1.25, 2, 44100, kCut, {}},
+    {"Washed174TwoBars", Pattern::Washed, 174, 8, 2, 44100, kLoop, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
