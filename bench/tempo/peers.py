@@ -4,13 +4,15 @@
 Material, made by this script and kept out of the repository (in --work, reused by later runs):
 Hydrogen's demo songs (Debian hydrogen-data) rendered with h2cli at known tempos (the song's
 <bpm> changed), each cut into bar-exact loops (1 and 2 beats, 1, 2 and 4 bars), the same loops cut
-a sixteenth of a bar too long, and the whole song as rendered. h2cli renders in real time, so the
-renders run side by side (they sleep most of the time); the first run takes about a song's length
-per --jobs renders.
+a sixteenth of a bar too long, and the whole song as rendered. The loops start at the song's first
+beat, or with --from-bar N at the start of its bar N + 1, past the intros (two songs open on
+half-silent bars) and the opening crash. The renders run side by side; the first run takes a few
+minutes.
 
     sudo apt-get install aubio-tools soundstretch bpm-tools hydrogen hydrogen-data sox
     bench/tempo/peers.py build/bin/tq-calc                    # 3 songs at 6 tempos
-    bench/tempo/peers.py build/bin/tq-calc --songs 7 --tempos 60,80,100,120,140,160,174,190,200
+    bench/tempo/peers.py build/bin/tq-calc --songs 7          # all 7 songs (462 files)
+    bench/tempo/peers.py build/bin/tq-calc --songs 7 --from-bar 4
 
 Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of it; exact =
 within 0.05 bpm; "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
