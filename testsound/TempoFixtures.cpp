@@ -116,6 +116,21 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(beat + 0.5, Hit::Hat);
         }
         break;
+    case Pattern::Electro:
+        for (const int sixteenth : {0, 2, 7, 8, 9, 10}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Kick);
+        }
+        hits.emplace_back(1, Hit::Snare);
+        hits.emplace_back(3, Hit::Snare);
+        for (int sixteenth = 0; sixteenth < 16; ++sixteenth) {
+            if (sixteenth % 2 == 0) {
+                hits.emplace_back(sixteenth * 0.25, Hit::Hat);
+            }
+        }
+        for (const int sixteenth : {1, 5, 6, 9, 13, 14}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Hat);
+        }
+        break;
     case Pattern::Washed:
         return Bar(Pattern::Backbeat);
     case Pattern::FourFloor:

@@ -1,6 +1,7 @@
-// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: seven
-// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor, and three whose kick
-// repeats only bar by bar under busy hats or a ride: funk, broken, ride) at 18 tempos evenly
+// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: eight
+// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor, three whose kick
+// repeats only bar by bar under busy hats or a ride: funk, broken, ride, and an electro kick that
+// repeats by the half bar) at 18 tempos evenly
 // spread from 70 to 200 bpm, as bar-exact loops of 3, 4, 8, 16 and 32 beats and as the same cut a
 // sixteenth of a bar (a quarter beat) too long; and, reported apart, sub-bar loops of 1 and 2
 // beats and their long cuts. 44.1 kHz mono; the material is the same on every run.
@@ -41,7 +42,7 @@ struct Named {
     Pattern pattern;
     const char* name;
 };
-constexpr std::array<Named, 7> kPatterns = {{
+constexpr std::array<Named, 8> kPatterns = {{
     {Pattern::Backbeat, "backbeat"},
     {Pattern::TwoStep, "two-step"},
     {Pattern::FourFloor, "four-floor"},
@@ -49,6 +50,7 @@ constexpr std::array<Named, 7> kPatterns = {{
     {Pattern::Funk, "funk"},
     {Pattern::Broken, "broken"},
     {Pattern::Ride, "ride"},
+    {Pattern::Electro, "electro"},
 }};
 
 struct Tally {

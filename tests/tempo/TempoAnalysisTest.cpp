@@ -154,5 +154,22 @@ TEST_P(TempoAnalysisTest, FindsBeatsVerdictAndTempo) {
 INSTANTIATE_TEST_SUITE_P(TempoAnalysis, TempoAnalysisTest, ::testing::ValuesIn(kTempoCases),
                          test::RowName());
 
+// A cut of a bar and a sixteenth whose beat the music shows at half its tempo (an electro kick
+// that repeats by the half bar) lasts a little over two of those slow beats: too few to fold, so
+// the finest grid decides, and seventeen sixteenths are no whole number of beats. Before, such a
+// cut was taken for a two-beat loop at 6 % under the music's tempo. Only the verdict is checked
+// here: which octave the music shows is the table's business.
+TEST(TempoAnalysisShortCut, BarAndASixteenthIsNoLoop) {
+    constexpr std::int32_t kRate = 44100;
+    for (const double bpm : {130.0, 160.0, 190.0}) {
+        const auto frames = static_cast<std::int64_t>(std::llround(4.25 * 60.0 * kRate / bpm));
+        const std::vector<float> sound = test::MakeSound(Pattern::Electro, bpm, 2, kRate, frames);
+        const TempoEstimate found = AnalyseTempo(sound, 2, kRate, frames);
+        ASSERT_TRUE(found.beat) << bpm;
+        EXPECT_FALSE(found.loop) << bpm;
+        EXPECT_EQ(found.source, TempoSource::Music) << bpm;
+    }
+}
+
 } // namespace
 } // namespace tq::audio
