@@ -16,6 +16,8 @@ constexpr double kBeatsPerBar = 4.0;
 constexpr double kMostAnalysedSeconds = 600.0;
 // A sound shorter than this is looked at looped to at least this length.
 constexpr double kShortestAnalysed = 4.0;
+// The lowest mono rate the music is listened to at, in samples per second.
+constexpr double kLowestAnalysedRate = 4000.0;
 
 // Beat counts whose exact tempo lies this far from the music's coarse tempo are tried as loops.
 // The coarse tempo is good to about a lag step of the envelope (1-2 %); the loop test itself is
@@ -86,7 +88,9 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 
     const PeriodSearch search = SearchPeriod(sound, coarsePeriod / (1.0 + kCandidateSpan),
                                              coarsePeriod / (1.0 - kCandidateSpan));
-    test.period = search.best;
+    if (search.best > 0) {
+        test.period = search.best;
+    }
     double bestFold = -1;
     std::int32_t bestBeats = 0;
     for (std::int32_t beats = first; beats <= last; ++beats) {
@@ -110,7 +114,8 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 } // namespace
 
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0 || !(rate > 0) || mono.empty()) {
+    // Below kLowestAnalysedRate, a frame of the onset envelope spans more than a drum hit lasts.
+    if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
     }
     const OnsetEnvelope once = SpectralFlux(mono, rate);
@@ -146,10 +151,16 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
     // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
     // period alike.
     const LoopTest loop = TestLoop(once.values, fe, seconds, music.period, music.pulse);
+    const double tempoMusic = kSecondsPerMinute * fe / loop.period;
+    if (!std::isfinite(tempoMusic) || !(tempoMusic > 0)) {
+        TempoEstimate estimate = TempoFromLength(seconds);
+        estimate.strength = music.strength;
+        return estimate;
+    }
     TempoEstimate estimate;
     estimate.beat = true;
     estimate.strength = music.strength;
-    estimate.tempoMusic = kSecondsPerMinute * fe / loop.period;
+    estimate.tempoMusic = tempoMusic;
     if (loop.beats > 0) {
         estimate.loop = true;
         estimate.source = TempoSource::Length;

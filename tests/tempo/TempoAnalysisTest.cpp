@@ -97,6 +97,9 @@ const TempoCase kTempoCases[] = {
     {"SingleHit2_5s", Pattern::SingleHit, 120, 5, 1, 44100, kNone, 1},
     {"HeldTone4s", Pattern::HeldTone, 120, 8, 2, 48000, kNone, 2},
     {"Silence0_5s", Pattern::Silence, 120, 1, 1, 44100, kNone, std::nullopt},
+    // At 2 kHz a frame of the onset envelope outlasts a drum hit: the length decides (4 s, 2 bars
+    // at 120), and no tempo comes out infinite.
+    {"Backbeat120At2kHz", Pattern::Backbeat, 120, 8, 1, 2000, kNone, 2},
 };
 
 class TempoAnalysisTest : public ::testing::TestWithParam<TempoCase> {};
