@@ -247,6 +247,17 @@ double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
 
 } // namespace
 
+bool WholeGrid(double count, double tolerance, double most) {
+    for (double whole = 1; whole <= most; whole *= 2) {
+        for (const double times : {whole, 3 * whole}) {
+            if (std::abs(count - times) <= tolerance * times) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::size_t CountOnsets(std::span<const float> envelope, double rate) {
     if (envelope.empty()) {
         return 0;
@@ -340,15 +351,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
         }
     }
     const auto divides = [&](double lag) {
-        const double ratio = strongestLag / lag;
-        for (double whole = 1; whole <= kMostPulsesPerLag; whole *= 2) {
-            for (const double times : {whole, 3 * whole}) {
-                if (std::abs(ratio - times) <= kPulseTolerance * times) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return WholeGrid(strongestLag / lag, kPulseTolerance, kMostPulsesPerLag);
     };
     double pulse = 0;
     double firstPulse = 0;

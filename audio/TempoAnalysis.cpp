@@ -25,20 +25,10 @@ constexpr double kLowestAnalysedRate = 4000.0;
 constexpr double kCandidateSpan = 0.06;
 // Sounds of fewer beats than this are not folded.
 constexpr std::int32_t kFewestFoldedBeats = 3;
-
-// Whether `count` grid steps are a power of two of them or three times one (1, 2, 3, 4, 6, 8,
-// 12...), within the spread of a played grid.
-bool WholeGrid(double count) {
-    constexpr double kGridTolerance = 0.03;
-    for (double whole = 1; whole <= count * 2; whole *= 2) {
-        for (const double times : {whole, 3 * whole}) {
-            if (std::abs(count - times) <= kGridTolerance * times) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+// A sound of one or two beats is a loop when its finest grid fits it a power of two of times or
+// three times one, up to these many, within this share (the spread of a played grid).
+constexpr double kGridTolerance = 0.03;
+constexpr double kMostGridSteps = 64;
 
 struct LoopTest {
     std::int32_t beats = 0; // 0: not a loop
@@ -75,7 +65,7 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
         // a bar longer than two beats lies 11 % off the tempo. And the finest grid the hits keep
         // to must fit the sound a power of two of times, or three times one: a beat and a
         // sixteenth hold five sixteenths.
-        if (pulse > 0 && !WholeGrid(exactLength / pulse)) {
+        if (pulse > 0 && !WholeGrid(exactLength / pulse, kGridTolerance, kMostGridSteps)) {
             return test;
         }
         test.beats = last;
