@@ -109,8 +109,8 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     const std::size_t bins = kOnsetFrame / 2 + 1;
     // Bin k lies at k x rate / kOnsetFrame; the steady bin 0 is left out of the low band.
     const auto bandEnd = [&](double hz) {
-        return static_cast<std::size_t>(std::clamp(std::floor(hz * kOnsetFrame / rate) + 1, 2.0,
-                                                   static_cast<double>(bins)));
+        return static_cast<std::size_t>(
+            std::clamp(std::floor(hz * kOnsetFrame / rate) + 1, 2.0, static_cast<double>(bins)));
     };
     const std::size_t lowBins = bandEnd(kLowBandHz);
     const std::size_t kickBins = bandEnd(kKickBandHz);

@@ -1,6 +1,7 @@
 #include "audio/Periodicity.h"
 
 #include "audio/RealFft.h"
+#include "audio/TempoEstimate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ constexpr double kFastestPulseBpm = 480.0;
 constexpr double kPulseShare = 0.5;
 // A looped sound's pulse is looked for among the lags up to this share of its length.
 constexpr double kWithinRepeat = 0.9;
-constexpr double kBeatsPerBar = 4.0;
 // The pulse divides the strongest lag into at most this many (times three), within this share.
 constexpr double kMostPulsesPerLag = 64;
 constexpr double kPulseTolerance = 0.02;
@@ -135,8 +135,8 @@ bool OnRepeat(double lag, double repeat) {
 // that is the best bar, a shorter one that repeats at least kLoopedBarShare as well is taken for
 // the pattern (two like bars in a two-bar loop).
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
-                               std::size_t m, std::size_t longest, double rate,
-                               double shortestLag, double repeat) {
+                               std::size_t m, std::size_t longest, double rate, double shortestLag,
+                               double repeat) {
     if (kick.size() != m || candidates.empty()) {
         return candidates;
     }
@@ -168,8 +168,8 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
     }
     const double share = bestOnRepeat ? kLoopedBarShare : kBarShare;
     const auto inRange = [&](double lag) { return lag >= candidates.front() - Reach(lag); };
-    if (std::count_if(bars.begin(), bars.end(), [&](const auto& bar) { return inRange(bar.first); }) <
-            2 ||
+    if (std::count_if(bars.begin(), bars.end(),
+                      [&](const auto& bar) { return inRange(bar.first); }) < 2 ||
         best < kLeastStrength) {
         return candidates;
     }
@@ -403,7 +403,8 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const flo
             return OnRepeat(repeat, kBeatsPerBar * lag);
         });
     const double beat = BeatByLowBand(
-        wholeBars ? BeatsByBar(candidates, kick, m, longest, rate, shortestLag, repeat) : candidates,
+        wholeBars ? BeatsByBar(candidates, kick, m, longest, rate, shortestLag, repeat)
+                  : candidates,
         low, rho, m, longest, repeat);
     if (beat == 0) {
         return music;

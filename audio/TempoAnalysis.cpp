@@ -11,7 +11,6 @@ namespace tq::audio {
 namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
-constexpr double kBeatsPerBar = 4.0;
 // The music is looked at for this long at most; a longer file's tempo comes from its start.
 constexpr double kMostAnalysedSeconds = 600.0;
 // A sound shorter than this is looked at looped to at least this length.
@@ -130,12 +129,17 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         looped = SpectralFlux(again, rate);
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
-    const MusicPeriod music = FindMusicPeriod(envelope.values, envelope.low, envelope.kick, fe, kSlowestMusicBpm,
+    const MusicPeriod music =
+        FindMusicPeriod(envelope.values, envelope.low, envelope.kick, fe, kSlowestMusicBpm,
                         kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
-    if (!music.beat) {
+    // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
+    const auto byLength = [&] {
         TempoEstimate estimate = TempoFromLength(seconds);
         estimate.strength = music.strength;
         return estimate;
+    };
+    if (!music.beat) {
+        return byLength();
     }
 
     // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
@@ -143,9 +147,7 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
     const LoopTest loop = TestLoop(once.values, fe, seconds, music.period, music.pulse);
     const double tempoMusic = kSecondsPerMinute * fe / loop.period;
     if (!std::isfinite(tempoMusic) || !(tempoMusic > 0)) {
-        TempoEstimate estimate = TempoFromLength(seconds);
-        estimate.strength = music.strength;
-        return estimate;
+        return byLength();
     }
     TempoEstimate estimate;
     estimate.beat = true;

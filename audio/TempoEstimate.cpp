@@ -7,7 +7,6 @@ namespace tq::audio {
 namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
-constexpr double kBeatsPerBar = 4.0;
 
 } // namespace
 

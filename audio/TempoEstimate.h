@@ -9,6 +9,9 @@
 
 namespace tq::audio {
 
+// The bars the tempo speaks of are of four beats (4/4).
+constexpr double kBeatsPerBar = 4.0;
+
 enum class TempoSource {
     Length, // the tempo is 60 x beats / seconds: a loop, or no beat in the music
     Music,  // the tempo is the music's own: a cut that is not a loop, or a song

@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::string_view kAutoBars = "auto";
 constexpr std::string_view kTempoModes[] = {"auto", "music", "length"};
-constexpr double kBeatsPerBar = 4.0;
 // A run over more files than this, or over more sound (in seconds), shows its progress on a
 // terminal, rewritten at most this often.
 constexpr std::size_t kProgressFiles = 16;
@@ -99,10 +98,11 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
         const double beats = fill.seconds * tempo / 60.0;
         entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
         entries.push_back(DoubleEntry("beats", "Beats", beats));
-        entries.push_back(DoubleEntry("bars", "Bars", beats / kBeatsPerBar));
+        entries.push_back(DoubleEntry("bars", "Bars", beats / audio::kBeatsPerBar));
     } else {
         entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
-        entries.push_back(NumberEntry("beats", "Beats", bars * static_cast<float>(kBeatsPerBar)));
+        entries.push_back(
+            NumberEntry("beats", "Beats", bars * static_cast<float>(audio::kBeatsPerBar)));
         entries.push_back(NumberEntry("bars", "Bars", bars));
     }
     const bool loop = estimate ? estimate->loop : fill.bars.has_value();

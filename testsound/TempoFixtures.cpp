@@ -86,8 +86,8 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
         }
         break;
     case Pattern::Funk:
-        hits = {{0, Hit::Kick}, {1, Hit::Snare}, {1.75, Hit::Kick}, {2.5, Hit::Kick},
-                {3, Hit::Snare}};
+        hits = {
+            {0, Hit::Kick}, {1, Hit::Snare}, {1.75, Hit::Kick}, {2.5, Hit::Kick}, {3, Hit::Snare}};
         for (int sixteenth = 0; sixteenth < 16; ++sixteenth) {
             hits.emplace_back(sixteenth * 0.25, Hit::Hat);
         }

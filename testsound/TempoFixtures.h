@@ -17,8 +17,8 @@ enum class Pattern {
                // on every sixteenth: only the whole bar repeats in the kick
     Broken,    // kick on the sixteenths 1, 8, 10, 11 and 15 of 16, snare on 2 and 4, hats on the
                // eighths and a few sixteenths: the kick repeats bar by bar, never by the half bar
-    Ride,      // a busy ride on most sixteenths over a sparse kick (sixteenths 1, 4, 8, 9, 14 of 16)
-               // and snare (7, 12), with a hat pedal on the "and"s: only the bar marks the beat
+    Ride,      // a busy ride on most sixteenths over a sparse kick (sixteenths 1, 4, 8, 9, 14) and
+               // snare (7, 12), with a hat pedal on the "and"s: only the bar marks the beat
     Electro,   // kick on sixteenths 1, 3, 8, 9, 10, 11, snare on 2 and 4, hats on every beat and
                // "and", a shaker on the off sixteenths
     Washed,    // the backbeat over a bed of quiet noise (a cymbal's wash): the hits stand out of a

@@ -10,8 +10,8 @@
 //   [80, 160), tempo 240 x B / seconds, or no tempo at all when none fits.
 #include "audio/TempoAnalysis.h"
 
-#include "testsound/TempoFixtures.h"
 #include "support/RowName.h"
+#include "testsound/TempoFixtures.h"
 
 #include <gtest/gtest.h>
 
