@@ -15,10 +15,13 @@ minutes.
     bench/tempo/peers.py build/bin/tq-calc --songs 7 --from-bar 4
 
 Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of it; exact =
-within 0.05 bpm; "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
+within 0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its half (the beat
+count right but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
 the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the
 whole run of each program over every file, one process per file for the peers (they take one
-file each) and one for tq-calc (it takes them all). Not a timed test: a benchmark to read.
+file each) and one for tq-calc (it takes them all). Two more tables break tq-calc's loops down by
+length and by tempo, with the loops in which it heard no beat at all (a single hit). Not a timed
+test: a benchmark to read.
 """
 import argparse
 import concurrent.futures
@@ -73,7 +76,7 @@ def cut(source, target, first, frames):
 
 
 def material(args):
-    """(path, kind, true bpm) for every file: kind "loop", "cut" or "song"."""
+    """(path, kind, true bpm, beats) for every file: kind "loop", "cut" or "song" (beats None)."""
     songs = sorted(os.path.join(DEMO_SONGS, name) for name in os.listdir(DEMO_SONGS)
                    if name.endswith(".h2song"))[: args.songs]
     tempos = [float(t) for t in args.tempos.split(",")]
@@ -99,8 +102,8 @@ def material(args):
                 path = os.path.join(cuts, f"{stem}_bar{args.from_bar}_{kind}{beats}.wav")
                 if not os.path.exists(path):
                     cut(rendered, path, first, frames)
-                files.append((path, kind, bpm))
-        files.append((rendered, "song", bpm))
+                files.append((path, kind, bpm, beats))
+        files.append((rendered, "song", bpm, None))
     return files
 
 
@@ -131,9 +134,12 @@ def within_octave(found, truth):
     return any(within(found, truth * factor) for factor in (1, 2, 3, 1 / 2, 1 / 3))
 
 
-def table(rows):
-    head = ["", "loops Acc1", "loops exact", "cuts Acc1", "cuts not a loop", "songs Acc1",
-            "songs Acc2", "time"]
+def exact(found, truth, factors=(1,)):
+    return found is not None and any(abs(found - truth * f) <= 0.05 * f for f in factors)
+
+
+def table(rows, head=("", "loops Acc1", "loops exact", "loops exact or x2, /2", "cuts Acc1",
+                      "cuts not a loop", "songs Acc1", "songs Acc2", "time")):
     widths = [max(len(str(row[i])) for row in [head, *rows]) for i in range(len(head))]
     for row in [head, *rows]:
         print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)))
@@ -154,13 +160,13 @@ def main():
                         help="cut the loops from this bar on (0: the song's start)")
     args = parser.parse_args()
     files = material(args)
-    counts = {kind: sum(1 for _, k, _ in files if k == kind) for kind in ("loop", "cut", "song")}
+    counts = {kind: sum(1 for _, k, _, _ in files if k == kind) for kind in ("loop", "cut", "song")}
     print(f"{len(files)} files: {counts['loop']} bar-exact loops, {counts['cut']} cuts a "
           f"sixteenth too long, {counts['song']} songs")
 
     estimates = {}
     start = time.monotonic()
-    done = subprocess.run([args.tq_calc, "file", "--json", *[path for path, _, _ in files]],
+    done = subprocess.run([args.tq_calc, "file", "--json", *[path for path, *_ in files]],
                           capture_output=True)
     tq_time = time.monotonic() - start
     for entry in json.loads(done.stdout):
@@ -168,14 +174,14 @@ def main():
     rows = []
 
     def score(name, tempo_of, music_of, verdict_of, seconds):
-        loops = [(p, b) for p, k, b in files if k == "loop"]
-        cuts = [(p, b) for p, k, b in files if k == "cut"]
-        songs = [(p, b) for p, k, b in files if k == "song"]
+        loops = [(p, b) for p, k, b, _ in files if k == "loop"]
+        cuts = [(p, b) for p, k, b, _ in files if k == "cut"]
+        songs = [(p, b) for p, k, b, _ in files if k == "song"]
         rows.append([
             name,
             share(sum(within(tempo_of(p), b) for p, b in loops), len(loops)),
-            share(sum(tempo_of(p) is not None and abs(tempo_of(p) - b) <= 0.05
-                      for p, b in loops), len(loops)),
+            share(sum(exact(tempo_of(p), b) for p, b in loops), len(loops)),
+            share(sum(exact(tempo_of(p), b, (1, 2, 1 / 2)) for p, b in loops), len(loops)),
             share(sum(within(music_of(p), b) for p, b in cuts), len(cuts)),
             share(sum(verdict_of(p) is False for p, _ in cuts), len(cuts))
             if verdict_of else "-",
@@ -195,11 +201,36 @@ def main():
     for peer in ("aubio tempo", "soundstretch -bpm", "bpm (bpm-tools)"):
         found = {}
         start = time.monotonic()
-        for path, _, _ in files:
+        for path, *_ in files:
             found[path] = run_peer(peer, path)
         seconds = time.monotonic() - start
         score(peer, found.get, found.get, None, seconds)
     table(rows)
+
+    # Where tq-calc's loops miss: by length and by tempo.
+    loops = [(p, b, n) for p, k, b, n in files if k == "loop"]
+
+    def breakdown(title, key, names):
+        groups = {}
+        for p, b, n in loops:
+            groups.setdefault(key(b, n), []).append((p, b))
+        order = sorted(groups)
+        print(f"\nTempolar, bar-exact loops by {title}")
+        found = lambda p: tq_value(p, "tempo")
+        table([["exact", *(share(sum(exact(found(p), b) for p, b in groups[g]), len(groups[g]))
+                           for g in order)],
+               ["exact or x2, /2", *(share(sum(exact(found(p), b, (1, 2, 1 / 2))
+                                               for p, b in groups[g]), len(groups[g]))
+                                     for g in order)],
+               ["no beat heard", *(share(sum(tq_value(p, "tempo_music") is None
+                                             for p, _ in groups[g]), len(groups[g]))
+                                   for g in order)],
+               ["files", *(len(groups[g]) for g in order)]],
+              head=("", *(names(g) for g in order)))
+
+    lengths = {1: "1 beat", 2: "2 beats", 4: "1 bar", 8: "2 bars", 16: "4 bars"}
+    breakdown("length", lambda b, n: n, lambda n: lengths.get(n, f"{n} beats"))
+    breakdown("tempo", lambda b, n: b, lambda b: f"{b:g} bpm")
 
 
 if __name__ == "__main__":
