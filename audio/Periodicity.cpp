@@ -32,6 +32,10 @@ constexpr double kBarKicks = 2.5;
 constexpr double kEvenShare = 0.5;
 // A loop of two bars or more: its bars are alike, if never as alike as the loop to itself.
 constexpr double kLoopedBarShare = 0.5;
+// A played hit lands a few milliseconds from where it did in the bar before (a drummer's spread,
+// or a sequencer's humanizing). The kick band is smoothed over this much either side before its
+// bars are compared and its hits counted.
+constexpr double kPlayedSpreadSeconds = 0.03;
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -72,6 +76,26 @@ std::vector<double> Autocorrelation(std::span<const float> envelope, std::size_t
         rho[lag] = static_cast<double>(lags[lag]) / static_cast<double>(m - lag) / zero;
     }
     return rho;
+}
+
+// `values` smoothed by a triangle `reach` values either side of each (weights reach + 1 - |offset|,
+// divided by those that fall inside).
+std::vector<float> Smoothed(std::span<const float> values, std::size_t reach) {
+    const std::size_t n = values.size();
+    std::vector<float> smooth(n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = i >= reach ? i - reach : 0;
+        const std::size_t to = std::min(n - 1, i + reach);
+        double sum = 0;
+        double weights = 0;
+        for (std::size_t j = from; j <= to; ++j) {
+            const auto weight = static_cast<double>(reach + 1 - (j > i ? j - i : i - j));
+            sum += weight * values[j];
+            weights += weight;
+        }
+        smooth[i] = static_cast<float>(sum / weights);
+    }
+    return smooth;
 }
 
 // The highest lag within `reach` of `around` (inside 1..rho's end) and its height.
@@ -133,7 +157,9 @@ bool OnRepeat(double lag, double repeat) {
 // makes no bar of its own: the candidates whose bars repeat as well stay, and the low band
 // chooses among them. A sound looped every `repeat` values repeats perfectly at its length: where
 // that is the best bar, a shorter one that repeats at least kLoopedBarShare as well is taken for
-// the pattern (two like bars in a two-bar loop).
+// the pattern (two like bars in a two-bar loop). The kick band is smoothed over
+// kPlayedSpreadSeconds either side first: bars played alike then repeat as alike, and the ripples
+// a long, low kick leaves in the band count as no hits of their own.
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
                                std::size_t m, std::size_t longest, double rate, double shortestLag,
                                double repeat) {
@@ -147,13 +173,15 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
         }
     }
     levels.insert(levels.end(), candidates.begin(), candidates.end());
+    const std::vector<float> smoothKick =
+        Smoothed(kick, static_cast<std::size_t>(std::lround(kPlayedSpreadSeconds * rate)));
     std::vector<std::pair<double, double>> bars; // beat lag, kick band's repetition at its bar
     std::vector<double> rhoKick;
     for (const double lag : levels) {
         const double bar = kBeatsPerBar * lag;
         if (bar + Reach(bar) <= static_cast<double>(longest)) {
             if (rhoKick.empty()) {
-                rhoKick = Autocorrelation(kick, longest);
+                rhoKick = Autocorrelation(smoothKick, longest);
             }
             bars.emplace_back(lag, PeakNear(rhoKick, bar, Reach(bar)).height);
         }
@@ -182,7 +210,7 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
         }
         half = height;
     }
-    const double kicks = static_cast<double>(CountOnsets(kick, rate)) * kBeatsPerBar * pattern /
+    const double kicks = static_cast<double>(CountOnsets(smoothKick, rate)) * kBeatsPerBar * pattern /
                          static_cast<double>(m);
     if (kicks >= kBarKicks && half < kEvenShare * best) {
         double beat = pattern;

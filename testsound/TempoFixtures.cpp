@@ -14,6 +14,8 @@ constexpr float kWashLevel = 0.1f;
 // xorshift32: the same numbers on every machine, unlike the standard distributions.
 class Noise {
 public:
+    explicit Noise(std::uint32_t seed = 2463534242u) : m_state(seed) {}
+
     float Next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 17;
@@ -22,7 +24,7 @@ public:
     }
 
 private:
-    std::uint32_t m_state = 2463534242u;
+    std::uint32_t m_state;
 };
 
 enum class Hit { Click, Kick, Snare, Hat };
@@ -133,6 +135,8 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
         break;
     case Pattern::Washed:
         return Bar(Pattern::Backbeat);
+    case Pattern::Played:
+        return Bar(Pattern::Funk);
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);
@@ -172,15 +176,18 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
     default: {
         const double framesPerBeat = 60.0 * r / bpm;
         const std::vector<std::pair<double, Hit>> bar = Bar(pattern);
+        // The drummer's timing, drawn apart from the hits' own noise.
+        Noise timing(0x9E3779B9u);
+        const double spread = pattern == Pattern::Played ? kPlayedSpread * r : 0.0;
         for (std::int64_t first = 0;; ++first) {
             const double barStart = static_cast<double>(first) * 4 * framesPerBeat;
             if (barStart >= static_cast<double>(frames)) {
                 break;
             }
             for (const auto& [beat, hit] : bar) {
-                const auto start =
-                    static_cast<std::int64_t>(std::llround(barStart + beat * framesPerBeat));
-                if (start < frames) {
+                const auto start = static_cast<std::int64_t>(
+                    std::llround(barStart + beat * framesPerBeat + spread * timing.Next()));
+                if (start >= 0 && start < frames) {
                     AddHit(mono, hit, start, r, noise);
                 }
             }

@@ -23,11 +23,16 @@ enum class Pattern {
                // "and", a shaker on the off sixteenths
     Washed,    // the backbeat over a bed of quiet noise (a cymbal's wash): the hits stand out of a
                // busy level, not of silence
+    Played,    // the funk pattern as a drummer plays it: every hit lands up to kPlayedSpread early
+               // or late, differently in every bar
     Silence,   // all zeros
     Noise,     // white noise throughout
     HeldTone,  // a 440 Hz sine throughout
     SingleHit, // one kick at a quarter of the length
 };
+
+// How far a hit of the Played pattern may land from its place, in seconds.
+constexpr double kPlayedSpread = 0.010;
 
 // `frames` frames of `channels` interleaved channels at `rate`, the pattern at `bpm` from the
 // first frame on (hits that would start at or after the end are left out; the last ones may be

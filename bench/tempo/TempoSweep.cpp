@@ -42,7 +42,7 @@ struct Named {
     Pattern pattern;
     const char* name;
 };
-constexpr std::array<Named, 8> kPatterns = {{
+constexpr std::array<Named, 9> kPatterns = {{
     {Pattern::Backbeat, "backbeat"},
     {Pattern::TwoStep, "two-step"},
     {Pattern::FourFloor, "four-floor"},
@@ -51,6 +51,7 @@ constexpr std::array<Named, 8> kPatterns = {{
     {Pattern::Broken, "broken"},
     {Pattern::Ride, "ride"},
     {Pattern::Electro, "electro"},
+    {Pattern::Played, "played"},
 }};
 
 struct Tally {

@@ -81,6 +81,11 @@ const TempoCase kTempoCases[] = {
     {"Washed200OneBeat", Pattern::Washed, 200, 1, 1, 48000, kLoop, {}},
     {"Washed100BeatAndASixteenth", Pattern::Washed, 100, 1.25, 2, 44100, kCut, {}},
     {"Washed174TwoBars", Pattern::Washed, 174, 8, 2, 44100, kLoop, {}},
+    // A funk pattern as a drummer plays it, every hit up to 10 ms early or late: its two bars
+    // are alike enough to be two bars, not one bar at half the tempo.
+    {"Played130TwoBars", Pattern::Played, 130, 8, 2, 44100, kLoop, {}},
+    {"Played160TwoBars", Pattern::Played, 160, 8, 2, 44100, kLoop, {}},
+    {"Played174TwoBars", Pattern::Played, 174, 8, 2, 44100, kLoop, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
