@@ -210,8 +210,8 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
         }
         half = height;
     }
-    const double kicks = static_cast<double>(CountOnsets(smoothKick, rate)) * kBeatsPerBar * pattern /
-                         static_cast<double>(m);
+    const double kicks = static_cast<double>(CountOnsets(smoothKick, rate)) * kBeatsPerBar *
+                         pattern / static_cast<double>(m);
     if (kicks >= kBarKicks && half < kEvenShare * best) {
         double beat = pattern;
         while (beat < shortestLag - Reach(beat)) {
