@@ -19,9 +19,9 @@ within 0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its 
 count right but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
 the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the
 whole run of each program over every file, one process per file for the peers (they take one
-file each) and one for tq-calc (it takes them all). Two more tables break tq-calc's loops down by
-length and by tempo, with the loops in which it heard no beat at all (a single hit). Not a timed
-test: a benchmark to read.
+file each) and one for tq-calc (it takes them all). Two more tables break tq-calc's loops and
+cuts down by length and by tempo, with those in which it heard no beat at all (silence, a single
+hit). Not a timed test: a benchmark to read.
 """
 import argparse
 import concurrent.futures
@@ -207,31 +207,40 @@ def main():
         score(peer, found.get, found.get, None, seconds)
     table(rows)
 
-    # Where tq-calc's loops miss: by length and by tempo.
-    loops = [(p, b, n) for p, k, b, n in files if k == "loop"]
+    # Where tq-calc misses: its loops and cuts by length and by tempo.
+    found = lambda p: tq_value(p, "tempo")
+    music = lambda p: tq_value(p, "tempo_music")
 
     def breakdown(title, key, names):
         groups = {}
-        for p, b, n in loops:
-            groups.setdefault(key(b, n), []).append((p, b))
+        for p, kind, b, n in files:
+            if kind != "song":
+                groups.setdefault(key(b, n), {"loop": [], "cut": []})[kind].append((p, b))
         order = sorted(groups)
-        print(f"\nTempolar, bar-exact loops by {title}")
-        found = lambda p: tq_value(p, "tempo")
-        table([["exact", *(share(sum(exact(found(p), b) for p, b in groups[g]), len(groups[g]))
-                           for g in order)],
-               ["exact or x2, /2", *(share(sum(exact(found(p), b, (1, 2, 1 / 2))
-                                               for p, b in groups[g]), len(groups[g]))
-                                     for g in order)],
-               ["no beat heard", *(share(sum(tq_value(p, "tempo_music") is None
-                                             for p, _ in groups[g]), len(groups[g]))
-                                   for g in order)],
-               ["files", *(len(groups[g]) for g in order)]],
+
+        def row(label, kind, hit):
+            return [label, *(share(sum(hit(p, b) for p, b in groups[g][kind]),
+                                    len(groups[g][kind])) for g in order)]
+
+        print(f"\nTempolar by {title}")
+        table([row("loops exact", "loop", lambda p, b: exact(found(p), b)),
+               row("loops exact or x2, /2", "loop",
+                   lambda p, b: exact(found(p), b, (1, 2, 1 / 2))),
+               row("loops: no beat heard", "loop", lambda p, b: music(p) is None),
+               row("cuts Acc1", "cut", lambda p, b: within(music(p), b)),
+               row("cuts Acc1 or x2, /2", "cut",
+                   lambda p, b: any(within(music(p), b * f) for f in (1, 2, 1 / 2))),
+               row("cuts not a loop", "cut",
+                   lambda p, b: (estimates.get(p) or {}).get("loop") is False),
+               row("cuts: no beat heard", "cut", lambda p, b: music(p) is None),
+               ["files", *(f"{len(groups[g]['loop'])} + {len(groups[g]['cut'])}"
+                           for g in order)]],
               head=("", *(names(g) for g in order)))
 
     lengths = {1: "1 beat", 2: "2 beats", 4: "1 bar", 8: "2 bars", 16: "4 bars"}
-    breakdown("length", lambda b, n: n, lambda n: lengths.get(n, f"{n} beats"))
+    breakdown("length (the cuts: that length and a sixteenth of a bar)", lambda b, n: n,
+              lambda n: lengths.get(n, f"{n} beats"))
     breakdown("tempo", lambda b, n: b, lambda b: f"{b:g} bpm")
-
 
 if __name__ == "__main__":
     main()
