@@ -173,14 +173,15 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
         }
     }
     levels.insert(levels.end(), candidates.begin(), candidates.end());
-    const std::vector<float> smoothKick =
-        Smoothed(kick, static_cast<std::size_t>(std::lround(kPlayedSpreadSeconds * rate)));
     std::vector<std::pair<double, double>> bars; // beat lag, kick band's repetition at its bar
+    std::vector<float> smoothKick;               // made once the first bar fits
     std::vector<double> rhoKick;
     for (const double lag : levels) {
         const double bar = kBeatsPerBar * lag;
         if (bar + Reach(bar) <= static_cast<double>(longest)) {
             if (rhoKick.empty()) {
+                smoothKick = Smoothed(
+                    kick, static_cast<std::size_t>(std::lround(kPlayedSpreadSeconds * rate)));
                 rhoKick = Autocorrelation(smoothKick, longest);
             }
             bars.emplace_back(lag, PeakNear(rhoKick, bar, Reach(bar)).height);
