@@ -1,10 +1,10 @@
-// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: eight
-// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor, three whose kick
-// repeats only bar by bar under busy hats or a ride: funk, broken, ride, and an electro kick that
-// repeats by the half bar) at 18 tempos evenly
-// spread from 70 to 200 bpm, as bar-exact loops of 3, 4, 8, 16 and 32 beats and as the same cut a
-// sixteenth of a bar (a quarter beat) too long; and, reported apart, sub-bar loops of 1 and 2
-// beats and their long cuts. 44.1 kHz mono; the material is the same on every run.
+// Accuracy of the tempo analysis on a sweep of synthetic drum patterns made in memory: nine
+// patterns (clicks, backbeat, drum-and-bass two-step, four-on-the-floor, three whose kick repeats
+// only bar by bar under busy hats or a ride: funk, broken, ride, an electro kick that repeats by
+// the half bar, and the funk pattern played with every hit up to 10 ms early or late) at 18 tempos
+// evenly spread from 70 to 200 bpm, as bar-exact loops of 3, 4, 8, 16 and 32 beats and as the same
+// cut a sixteenth of a bar (a quarter beat) too long; and, reported apart, sub-bar loops of 1 and
+// 2 beats and their long cuts. 44.1 kHz mono; the material is the same on every run.
 //
 //   cmake --build build --target tq_tempo_sweep
 //   build/bench/tempo/tq_tempo_sweep            # the table

@@ -16,8 +16,8 @@ minutes.
 
 Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of it; exact =
 within 0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its half (the beat
-count right but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
-the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the
+count right but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no
+verdict). For the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the
 whole run of each program over every file, one process per file for the peers (they take one
 file each) and one for tq-calc (it takes them all). Two more tables break tq-calc's loops and
 cuts down by length and by tempo, with those in which it heard no beat at all (silence, a single
@@ -130,8 +130,8 @@ def within(found, truth, share=0.04):
     return found is not None and abs(found - truth) <= share * truth
 
 
-def within_octave(found, truth):
-    return any(within(found, truth * factor) for factor in (1, 2, 3, 1 / 2, 1 / 3))
+def within_octave(found, truth, factors=(1, 2, 3, 1 / 2, 1 / 3)):
+    return any(within(found, truth * factor) for factor in factors)
 
 
 def exact(found, truth, factors=(1,)):
@@ -208,8 +208,8 @@ def main():
     table(rows)
 
     # Where tq-calc misses: its loops and cuts by length and by tempo.
-    found = lambda p: tq_value(p, "tempo")
-    music = lambda p: tq_value(p, "tempo_music")
+    tq_tempo = lambda p: tq_value(p, "tempo")
+    tq_music = lambda p: tq_value(p, "tempo_music")
 
     def breakdown(title, key, names):
         groups = {}
@@ -223,16 +223,16 @@ def main():
                                     len(groups[g][kind])) for g in order)]
 
         print(f"\nTempolar by {title}")
-        table([row("loops exact", "loop", lambda p, b: exact(found(p), b)),
+        table([row("loops exact", "loop", lambda p, b: exact(tq_tempo(p), b)),
                row("loops exact or x2, /2", "loop",
-                   lambda p, b: exact(found(p), b, (1, 2, 1 / 2))),
-               row("loops: no beat heard", "loop", lambda p, b: music(p) is None),
-               row("cuts Acc1", "cut", lambda p, b: within(music(p), b)),
+                   lambda p, b: exact(tq_tempo(p), b, (1, 2, 1 / 2))),
+               row("loops: no beat heard", "loop", lambda p, b: tq_music(p) is None),
+               row("cuts Acc1", "cut", lambda p, b: within(tq_music(p), b)),
                row("cuts Acc1 or x2, /2", "cut",
-                   lambda p, b: any(within(music(p), b * f) for f in (1, 2, 1 / 2))),
+                   lambda p, b: within_octave(tq_music(p), b, (1, 2, 1 / 2))),
                row("cuts not a loop", "cut",
                    lambda p, b: (estimates.get(p) or {}).get("loop") is False),
-               row("cuts: no beat heard", "cut", lambda p, b: music(p) is None),
+               row("cuts: no beat heard", "cut", lambda p, b: tq_music(p) is None),
                ["files", *(f"{len(groups[g]['loop'])} + {len(groups[g]['cut'])}"
                            for g in order)]],
               head=("", *(names(g) for g in order)))
@@ -241,6 +241,7 @@ def main():
     breakdown("length (the cuts: that length and a sixteenth of a bar)", lambda b, n: n,
               lambda n: lengths.get(n, f"{n} beats"))
     breakdown("tempo", lambda b, n: b, lambda b: f"{b:g} bpm")
+
 
 if __name__ == "__main__":
     main()
