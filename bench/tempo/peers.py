@@ -14,14 +14,14 @@ minutes.
     bench/tempo/peers.py build/bin/tq-calc --songs 7          # all 7 songs (462 files)
     bench/tempo/peers.py build/bin/tq-calc --songs 7 --from-bar 4
 
-Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of it; exact =
-within 0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its half (the beat
-count right but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no
-verdict). For the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the
-whole run of each program over every file, one process per file for the peers (they take one
-file each) and one for tq-calc (it takes them all). Two more tables break tq-calc's loops and
-cuts down by length and by tempo, with those in which it heard no beat at all (silence, a single
-hit). Not a timed test: a benchmark to read.
+Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of it; exact = within
+0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its half (the beat count right
+but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
+the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the whole
+run of each program over every file, one process per file for the peers (they take one file each)
+and one for tq-calc (it takes them all). Two more tables break tq-calc's loops and cuts down by
+length and by tempo, with those in which it heard no beat at all (silence, a single hit). Not a
+timed test: a benchmark to read.
 """
 import argparse
 import concurrent.futures
