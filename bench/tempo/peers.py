@@ -18,10 +18,10 @@ Columns: Acc1 = within 4 % of the true tempo; Acc2 = also at x2, x3, /2 or /3 of
 0.05 bpm; "exact or x2, /2" = exact at the true tempo, its double or its half (the beat count right
 but for its octave); "not a loop" = tq-calc's verdict on the cuts (the peers give no verdict). For
 the cuts, tq-calc's Acc1 is taken on its tempo from the music alone (tempo_music). Time = the whole
-run of each program over every file, one process per file for the peers (they take one file each)
-and one for tq-calc (it takes them all). Two more tables break tq-calc's loops and cuts down by
-length and by tempo, with those in which it heard no beat at all (silence, a single hit). Not a
-timed test: a benchmark to read.
+run of each program over every file (read once before, so that none pays for the disk), one process
+per file for the peers (they take one file each) and one for tq-calc (it takes them all). Two more
+tables break tq-calc's loops and cuts down by length and by tempo, with those in which it heard no
+beat at all (silence, a single hit). Not a timed test: a benchmark to read.
 """
 import argparse
 import concurrent.futures
@@ -160,6 +160,12 @@ def main():
                         help="cut the loops from this bar on (0: the song's start)")
     args = parser.parse_args()
     files = material(args)
+    # Every file read once first, so that whichever program runs first is not the one that pays
+    # for the disk.
+    for path, *_ in files:
+        with open(path, "rb") as sound:
+            while sound.read(1 << 20):
+                pass
     counts = {kind: sum(1 for _, k, _, _ in files if k == kind) for kind in ("loop", "cut", "song")}
     print(f"{len(files)} files: {counts['loop']} bar-exact loops, {counts['cut']} cuts a "
           f"sixteenth too long, {counts['song']} songs")
