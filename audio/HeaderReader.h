@@ -25,7 +25,7 @@
 #pragma once
 
 #include "audio/SampleFacts.h"
-#include "audio/TempoEstimate.h"
+#include "tempo/TempoEstimate.h"
 #include "audio/WorkerWire.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "audio/SampleFacts.h"
-#include "audio/TempoEstimate.h"
+#include "tempo/TempoEstimate.h"
 
 #include <cstddef>
 #include <optional>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "audio/SampleFacts.h"
-#include "audio/TempoEstimate.h"
+#include "tempo/TempoEstimate.h"
 #include "core/CalculatorValues.h"
 
 #include <cstdint>

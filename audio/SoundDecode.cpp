@@ -1,6 +1,6 @@
 #include "audio/SoundDecode.h"
 
-#include "audio/OnsetEnvelope.h"
+#include "tempo/OnsetEnvelope.h"
 #include "audio/SndfileOpen.h"
 
 #include <algorithm>

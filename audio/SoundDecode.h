@@ -2,7 +2,7 @@
 // block, never more than a bound, so that a long or lying file costs bounded memory and time.
 #pragma once
 
-#include "audio/TempoAnalysis.h"
+#include "tempo/TempoAnalysis.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,7 @@
 // found in the music) for a cut.
 // For the cuts, Acc1 and Acc2 are taken on the tempo from the music alone. The last column is
 // the mean analysis time per file (the sound is made before the clock starts).
-#include "audio/TempoAnalysis.h"
+#include "tempo/TempoAnalysis.h"
 #include "testsound/TempoFixtures.h"
 
 #include <array>

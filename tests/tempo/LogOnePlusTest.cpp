@@ -1,7 +1,7 @@
 // The onset envelope's fast ln(1 + x) against the C library's log1p, over the magnitudes a
 // spectrum of clamped samples can reach and beyond, where a wrong constant in the split
 // 1 + x = 2^e x m or in the series would show at once.
-#include "audio/OnsetEnvelope.h"
+#include "tempo/OnsetEnvelope.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 //   envelope's resolution of 2 %), beats = seconds x tempo / 60;
 // - no beat: the length rule, the power of two of bars B from 1 to 64 with 240 x B / seconds in
 //   [80, 160), tempo 240 x B / seconds, or no tempo at all when none fits.
-#include "audio/TempoAnalysis.h"
+#include "tempo/TempoAnalysis.h"
 
 #include "support/RowName.h"
 #include "testsound/TempoFixtures.h"

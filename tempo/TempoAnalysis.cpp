@@ -1,6 +1,6 @@
-#include "audio/TempoAnalysis.h"
+#include "tempo/TempoAnalysis.h"
 
-#include "audio/Periodicity.h"
+#include "tempo/Periodicity.h"
 
 #include <algorithm>
 #include <cmath>

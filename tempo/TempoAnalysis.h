@@ -11,8 +11,8 @@
 //   if (found.tempo) { show(*found.tempo, found.loop ? "loop" : "not a loop"); }
 #pragma once
 
-#include "audio/OnsetEnvelope.h"
-#include "audio/TempoEstimate.h"
+#include "tempo/OnsetEnvelope.h"
+#include "tempo/TempoEstimate.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "audio/RealFft.h"
+#include "tempo/RealFft.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,6 +1,6 @@
 // Speed of the tempo analysis on decoded samples: a 4-bar loop at 174 bpm and a 3-minute drum
 // pattern at 128 bpm, 44.1 kHz stereo, made once before timing.
-#include "audio/TempoAnalysis.h"
+#include "tempo/TempoAnalysis.h"
 
 #include "testsound/TempoFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "audio/OnsetEnvelope.h"
+#include "tempo/OnsetEnvelope.h"
 
-#include "audio/RealFft.h"
+#include "tempo/RealFft.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "audio/Periodicity.h"
+#include "tempo/Periodicity.h"
 
-#include "audio/RealFft.h"
-#include "audio/TempoEstimate.h"
+#include "tempo/RealFft.h"
+#include "tempo/TempoEstimate.h"
 
 #include <algorithm>
 #include <cmath>

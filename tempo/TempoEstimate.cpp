@@ -1,4 +1,4 @@
-#include "audio/TempoEstimate.h"
+#include "tempo/TempoEstimate.h"
 
 #include "core/SampleBars.h"
 
