@@ -1,6 +1,6 @@
 #include "cli/FileCommand.h"
 
-#include "audio/HeaderReader.h"
+#include "worker/HeaderReader.h"
 #include "audio/SampleFill.h"
 #include "audio/ShownText.h"
 #include "cli/Arguments.h"

@@ -10,7 +10,7 @@
 // does the window's end. The wall-clock bound of the reader is a window timer.
 #include "ui/dialogs/CalcDlg.h"
 
-#include "audio/HeaderReader.h"
+#include "worker/HeaderReader.h"
 #include "audio/SampleFill.h"
 #include "audio/ShownText.h"
 #include "audio/SoundFileTypes.h"

@@ -1,4 +1,4 @@
-#include "audio/ResultWire.h"
+#include "worker/ResultWire.h"
 
 #include <cstdint>
 #include <cstring>

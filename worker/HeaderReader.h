@@ -26,7 +26,7 @@
 
 #include "audio/SampleFacts.h"
 #include "tempo/TempoEstimate.h"
-#include "audio/WorkerWire.h"
+#include "worker/WorkerWire.h"
 
 #include <chrono>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // may use more processor time the longer the sound; an analysis cut short (its time, a crash, the
 // clock) gives the length rule's tempo with a note, and a header that never ends costs its file as
 // it does for a plain read. The loops are made at a known tempo (testsound/).
-#include "audio/HeaderReader.h"
-#include "audio/WorkerWire.h"
+#include "worker/HeaderReader.h"
+#include "worker/WorkerWire.h"
 
 #include "SoundFixtures.h"
 #include "WorkerTesting.h"

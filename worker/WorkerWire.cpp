@@ -1,4 +1,4 @@
-#include "audio/WorkerWire.h"
+#include "worker/WorkerWire.h"
 
 #include <algorithm>
 #include <cerrno>

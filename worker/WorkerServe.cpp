@@ -1,9 +1,9 @@
-#include "audio/WorkerServe.h"
+#include "worker/WorkerServe.h"
 
-#include "audio/ResultWire.h"
+#include "worker/ResultWire.h"
 #include "audio/SampleFacts.h"
 #include "audio/SoundDecode.h"
-#include "audio/WorkerWire.h"
+#include "worker/WorkerWire.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "audio/HeaderReader.h"
+#include "worker/HeaderReader.h"
 
-#include "audio/ResultWire.h"
-#include "audio/WorkerWire.h"
+#include "worker/ResultWire.h"
+#include "worker/WorkerWire.h"
 
 #include <algorithm>
 #include <array>

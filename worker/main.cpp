@@ -6,8 +6,8 @@
 //
 // It ends when its socket closes, when its parent dies (the parent-death signal), or when one
 // request has used its processor time (SIGXCPU from the CPU limit).
-#include "audio/WorkerServe.h"
-#include "audio/WorkerWire.h"
+#include "worker/WorkerServe.h"
+#include "worker/WorkerWire.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,10 +3,10 @@
 // around it still read right through the same reader. The worker is a program of its own with
 // nothing of its caller's (descriptors, threads) and never outlives its caller. The good files are
 // written by sox; their facts are what sox was told to write.
-#include "audio/HeaderReader.h"
-#include "audio/ResultWire.h"
-#include "audio/WorkerServe.h"
-#include "audio/WorkerWire.h"
+#include "worker/HeaderReader.h"
+#include "worker/ResultWire.h"
+#include "worker/WorkerServe.h"
+#include "worker/WorkerWire.h"
 
 #include "SoundFixtures.h"
 #include "WorkerTesting.h"

@@ -2,7 +2,7 @@
 // processor time per header. WorkerTesting.cpp makes the suite fail when any process outlives it.
 #pragma once
 
-#include "audio/HeaderReader.h"
+#include "worker/HeaderReader.h"
 
 namespace tq::audio {
 
