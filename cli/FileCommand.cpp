@@ -2,7 +2,7 @@
 
 #include "worker/HeaderReader.h"
 #include "audio/SampleFill.h"
-#include "audio/ShownText.h"
+#include "text/ShownText.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/Report.h"

@@ -1,6 +1,6 @@
 #include "cli/Json.h"
 
-#include "audio/ShownText.h"
+#include "text/ShownText.h"
 
 #include <array>
 #include <charconv>

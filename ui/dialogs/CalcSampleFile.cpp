@@ -12,7 +12,7 @@
 
 #include "worker/HeaderReader.h"
 #include "audio/SampleFill.h"
-#include "audio/ShownText.h"
+#include "text/ShownText.h"
 #include "audio/SoundFileTypes.h"
 #include "core/Calculate.h"
 #include "platform/BusyCursor.h"

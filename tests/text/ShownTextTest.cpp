@@ -1,6 +1,6 @@
 // File names as shown and printed: control characters and bytes that are not UTF-8 escaped,
 // everything else kept.
-#include "audio/ShownText.h"
+#include "text/ShownText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/ShownText.h"
+#include "text/ShownText.h"
 
 namespace tq::audio {
 
