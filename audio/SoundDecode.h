@@ -1,8 +1,7 @@
-// Decoding a sound file's samples with libsndfile, for the tempo analysis: as floats, block by
-// block, never more than a bound, so that a long or lying file costs bounded memory and time.
+// Decoding a sound file's samples with libsndfile: as floats, block by block, never more than a
+// bound, so that a long or lying file costs bounded memory and time. The worker feeds them to the
+// tempo analysis (worker/SoundAnalysis.h).
 #pragma once
-
-#include "tempo/TempoAnalysis.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +29,5 @@ DecodedSound DecodeSound(const std::string& path, double maxSeconds, const Sound
 // The same for a whole file held in memory; `name` stands for the file in the error text.
 DecodedSound DecodeSoundMemory(std::span<const std::byte> bytes, std::string_view name,
                                double maxSeconds, const SoundBlock& block);
-
-// The whole tempo analysis of the file at `path`, decoding at most `maxSeconds` of it; the
-// length still comes from the header. `error` is set, and the estimate is the length rule's, when
-// the samples could not be decoded at all.
-struct SoundTempo {
-    DecodedSound sound;
-    TempoEstimate estimate;
-};
-SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds = 600.0);
-SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
-                              double maxSeconds = 600.0);
 
 } // namespace tq::audio

@@ -3,7 +3,7 @@
 // naming the file or facts that hold together. The tempo analysis then decodes the samples, a
 // few seconds of them at most, and its estimate holds together too.
 #include "audio/SampleFacts.h"
-#include "audio/SoundDecode.h"
+#include "worker/SoundAnalysis.h"
 
 #include <cmath>
 #include <cstddef>

@@ -7,4 +7,4 @@ tq_fuzz_target(settings MAX_LEN 4096 LIBS tq_settings)
 # libsndfile is the system's and not instrumented: the search is guided by our reading around it,
 # while a crash or an overflow inside it still shows. Leaks it reports of its own are in
 # sndfile.lsan.supp.
-tq_fuzz_target(sndfile  MAX_LEN 65536 LIBS tq_audio tq_sound_analysis)
+tq_fuzz_target(sndfile  MAX_LEN 65536 LIBS tq_worker_serve)

@@ -1,0 +1,27 @@
+// A sound file's tempo: its samples decoded (audio/SoundDecode.h), mixed down and handed to the
+// tempo analysis (tempo/TempoAnalysis.h). What the worker runs for each AnalyseTempo request.
+#pragma once
+
+#include "audio/SoundDecode.h"
+#include "tempo/TempoEstimate.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tq::audio {
+
+// The analysis of the file at `path`, decoding at most `maxSeconds` of it; the length still comes
+// from the header. `sound.error` is set, and the estimate is the length rule's, when the samples
+// could not be decoded at all.
+struct SoundTempo {
+    DecodedSound sound;
+    TempoEstimate estimate;
+};
+SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds = 600.0);
+// The same for a whole file held in memory; `name` stands for the file in the error text.
+SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
+                              double maxSeconds = 600.0);
+
+} // namespace tq::audio
