@@ -68,7 +68,7 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file) 
     return result;
 }
 
-void TakeTempo(const TempoEstimate& estimate, SampleFill& fill) {
+void TakeTempo(const tempo::TempoEstimate& estimate, SampleFill& fill) {
     fill.tempo = estimate.tempo;
     fill.bars = estimate.tempo && estimate.loop ? estimate.bars : std::nullopt;
 }

@@ -51,7 +51,7 @@ SampleFillResult FillFromFacts(const SampleFacts& facts, std::string_view file);
 // The analysis's say in a fill: a loop's bars (its beats / 4), none for a cut that is not a loop
 // (the bars stay as they are), and the tempo settled on. An estimate without a tempo (no beat
 // and no power of two of bars) leaves the bars as they are too.
-void TakeTempo(const TempoEstimate& estimate, SampleFill& fill);
+void TakeTempo(const tempo::TempoEstimate& estimate, SampleFill& fill);
 
 // Puts a load into the calculator record: Bytes -> Bpm's length, bits, channels and rate; Size
 // of a Wav file's length in seconds with the same format; the bars when the fill has them; and

@@ -76,7 +76,7 @@ CalculatorValues LoadedValues(const audio::SampleFill& fill) {
 // --tempo length, which keeps to the length rule); `music` asks for the music's own tempo
 // whenever it shows a beat, loop or not.
 void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArgs& args,
-                  const std::optional<audio::TempoEstimate>& estimate) {
+                  const std::optional<tempo::TempoEstimate>& estimate) {
     audio::SampleFill filled = fill;
     if (estimate) {
         audio::TakeTempo(*estimate, filled);
@@ -86,7 +86,7 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
     const bool music = args.tempo == "music" && estimate && estimate->tempoMusic;
     const bool fromMusic =
         automatic &&
-        (music || (estimate && estimate->source == audio::TempoSource::Music && estimate->tempo));
+        (music || (estimate && estimate->source == tempo::TempoSource::Music && estimate->tempo));
     // The fill's bars, or the opening value when neither a loop nor a power of two gives bars:
     // as a load in the window.
     float bars = values.m_fBars;
@@ -98,11 +98,11 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
         const double beats = fill.seconds * tempo / 60.0;
         entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
         entries.push_back(DoubleEntry("beats", "Beats", beats));
-        entries.push_back(DoubleEntry("bars", "Bars", beats / audio::kBeatsPerBar));
+        entries.push_back(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar));
     } else {
         entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
         entries.push_back(
-            NumberEntry("beats", "Beats", bars * static_cast<float>(audio::kBeatsPerBar)));
+            NumberEntry("beats", "Beats", bars * static_cast<float>(tempo::kBeatsPerBar)));
         entries.push_back(NumberEntry("bars", "Bars", bars));
     }
     const bool loop = estimate ? estimate->loop : fill.bars.has_value();
@@ -120,7 +120,7 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
 // What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
 // the calculator cannot take the file.
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
-                    const std::optional<audio::TempoEstimate>& estimate, std::string& refusal) {
+                    const std::optional<tempo::TempoEstimate>& estimate, std::string& refusal) {
     // Built in place (an initializer list would copy every entry): fifteen entries at most.
     Entries entries;
     entries.reserve(15);
@@ -206,10 +206,10 @@ std::string HexBytes(std::string_view bytes) {
 // Arguments CLI11 left over: names starting with "-" that are no option of the subcommand.
 int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
     for (const std::string& arg : left) {
-        output.err << "tq-calc: file: '" << audio::EscapeControls(arg)
+        output.err << "tq-calc: file: '" << EscapeControls(arg)
                    << "' is not an option; a file whose name starts with '-' goes after '--' "
                       "(tq-calc file -- "
-                   << audio::EscapeControls(arg) << ")\n";
+                   << EscapeControls(arg) << ")\n";
     }
     return kExitUsage;
 }
@@ -226,15 +226,15 @@ using Take = std::function<void(std::size_t index, audio::SampleFileResult read)
 // read on a thread of its own into memory while the first is read and reported, and is reported
 // after it. That thread's reader never falls back to reading in this process, which reads with
 // libsndfile on one thread at most.
-void ReadAll(const std::vector<std::string>& paths, const audio::WorkerOptions& options,
+void ReadAll(const std::vector<std::string>& paths, const worker::WorkerOptions& options,
              const Take& take) {
-    audio::HeaderReader reader(options);
+    worker::HeaderReader reader(options);
     if (paths.size() >= kShareFrom && std::thread::hardware_concurrency() >= 2) {
-        audio::WorkerOptions apart = options;
+        worker::WorkerOptions apart = options;
         apart.readHereWhenNoWorker = nullptr;
         // Started here: the worker dies with the thread that started it, and this one lives
         // longest.
-        auto second = std::make_unique<audio::HeaderReader>(std::move(apart));
+        auto second = std::make_unique<worker::HeaderReader>(std::move(apart));
         if (second->Prepare()) {
             const std::size_t half = paths.size() / 2;
             const std::span<const std::string> all(paths);
@@ -278,12 +278,12 @@ int RunFiles(const Output& output, const FileArgs& args) {
     bool first = true;
     // Worker processes read the headers, a few files ahead of the output; a header that never
     // finishes costs that file, not the run.
-    audio::WorkerOptions options;
+    worker::WorkerOptions options;
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
     };
     Progress progress(output.err, args.files.size());
-    const auto show = [&](std::size_t index, const audio::SampleAnalysis& analysis) {
+    const auto show = [&](std::size_t index, const worker::SampleAnalysis& analysis) {
         const std::string& path = args.files[index];
         const audio::SampleFileResult& read = analysis.read;
         std::string problem = read ? std::string{} : read.error;
@@ -295,17 +295,17 @@ int RunFiles(const Output& output, const FileArgs& args) {
             progress.Clear();
         }
         if (!analysis.note.empty()) {
-            output.err << "tq-calc: note: " << audio::EscapeControls(analysis.note) << "\n";
+            output.err << "tq-calc: note: " << EscapeControls(analysis.note) << "\n";
         }
         if (!problem.empty()) {
-            output.err << "tq-calc: " << audio::EscapeControls(problem) << "\n";
+            output.err << "tq-calc: " << EscapeControls(problem) << "\n";
             code = kExitFailed;
         }
         if (json) {
             json->BeginObject();
             json->Key("file");
             json->String(path);
-            if (!audio::IsValidUtf8(path)) {
+            if (!IsValidUtf8(path)) {
                 json->Key("file_bytes");
                 json->String(HexBytes(path));
             }
@@ -320,7 +320,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
             }
             json->EndObject();
         } else if (read) {
-            output.out << (first ? "" : "\n") << audio::EscapeControls(path) << "\n";
+            output.out << (first ? "" : "\n") << EscapeControls(path) << "\n";
             WriteEntriesText(output.out, entries, "  ");
             first = false;
         }
@@ -329,12 +329,12 @@ int RunFiles(const Output& output, const FileArgs& args) {
     if (args.tempo == "length") {
         // The headers alone: a run as fast as reading them.
         ReadAll(args.files, options, [&](std::size_t index, audio::SampleFileResult read) {
-            audio::SampleAnalysis analysis;
+            worker::SampleAnalysis analysis;
             analysis.read = std::move(read);
             show(index, analysis);
         });
     } else {
-        audio::HeaderReader reader(std::move(options));
+        worker::HeaderReader reader(std::move(options));
         reader.AnalyseEach(args.files, show);
     }
     if (json) {

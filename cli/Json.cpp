@@ -8,7 +8,7 @@
 
 namespace tq::cli {
 
-using audio::Utf8SequenceLength;
+
 
 void WriteJsonString(std::ostream& out, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(*facts.pcmBytes == facts.frames * facts.channels * *facts.bits / 8);
     }
 
-    const tq::audio::SoundTempo tempo = tq::audio::AnalyseSoundMemory(bytes, "input", 4.0);
-    const tq::audio::TempoEstimate& found = tempo.estimate;
+    const tq::worker::SoundTempo tempo = tq::worker::AnalyseSoundMemory(bytes, "input", 4.0);
+    const tq::tempo::TempoEstimate& found = tempo.estimate;
     Check(tempo.sound.decoded <= static_cast<std::int64_t>(4.0 * tempo.sound.rate) + 1);
     Check(found.tempo.has_value() == found.beats.has_value());
     Check(found.beats.has_value() == found.bars.has_value());
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(*found.bars == *found.beats / 4);
     }
     if (found.loop && found.tempo) {
-        Check(found.source == tq::audio::TempoSource::Length);
+        Check(found.source == tq::tempo::TempoSource::Length);
         Check(*found.beats >= 1 && *found.beats == std::floor(*found.beats));
     }
     return 0;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 namespace {
 
@@ -154,4 +154,4 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     return envelope;
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 // Mixes interleaved frames to mono and keeps the mean of every `Factor()` frames, block by block,
 // so that a long file never has to be held whole. The factor is the whole number that brings the
@@ -83,4 +83,4 @@ inline float LogOnePlus(float x) {
     return static_cast<float>(exponent) * kLn2 + 2.0f * t * series;
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

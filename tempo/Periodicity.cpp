@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 namespace {
 
@@ -552,4 +552,4 @@ PeriodSearch SearchPeriod(std::span<const float> envelope, double shortest, doub
     return search;
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

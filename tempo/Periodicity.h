@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 // The music's beat period, in envelope values, or no beat.
 struct MusicPeriod {
@@ -67,4 +67,4 @@ struct PeriodSearch {
 };
 PeriodSearch SearchPeriod(std::span<const float> envelope, double shortest, double longest);
 
-} // namespace tq::audio
+} // namespace tq::tempo

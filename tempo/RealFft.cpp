@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::size_t RealFft::FastSize(std::size_t n) {
     return static_cast<std::size_t>(kiss_fftr_next_fast_size_real(static_cast<int>(n)));
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 class RealFft {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<float> m_samples;
 };
 
-} // namespace tq::audio
+} // namespace tq::tempo

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 namespace {
 
@@ -181,4 +181,4 @@ TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t chan
     return TempoFromMono(mono.Samples(), mono.Rate(), seconds);
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

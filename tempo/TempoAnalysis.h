@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 // The tempo range the music's tempo is looked for in, in beats per minute.
 constexpr double kSlowestMusicBpm = 55.0;
@@ -35,4 +35,4 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
 TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t channels,
                            std::int32_t rate, std::int64_t frames);
 
-} // namespace tq::audio
+} // namespace tq::tempo

@@ -2,7 +2,7 @@
 
 #include "core/SampleBars.h"
 
-namespace tq::audio {
+namespace tq::tempo {
 
 namespace {
 
@@ -26,4 +26,4 @@ TempoEstimate TempoFromLength(double seconds) {
     return estimate;
 }
 
-} // namespace tq::audio
+} // namespace tq::tempo

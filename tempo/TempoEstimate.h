@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tq::audio {
+namespace tq::tempo {
 
 // The bars the tempo speaks of are of four beats (4/4).
 constexpr double kBeatsPerBar = 4.0;
@@ -38,4 +38,4 @@ struct TempoEstimate {
 // Today's rule from the length alone: what a sample of `seconds` gives without its music.
 TempoEstimate TempoFromLength(double seconds);
 
-} // namespace tq::audio
+} // namespace tq::tempo

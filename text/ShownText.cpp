@@ -1,6 +1,6 @@
 #include "text/ShownText.h"
 
-namespace tq::audio {
+namespace tq {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::string EscapeControls(std::string_view text) {
     return out;
 }
 
-} // namespace tq::audio
+} // namespace tq

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tq::audio {
+namespace tq {
 
 std::string EscapeControls(std::string_view text);
 
@@ -20,4 +20,4 @@ std::size_t Utf8SequenceLength(std::string_view text);
 // Whether the whole text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
 
-} // namespace tq::audio
+} // namespace tq

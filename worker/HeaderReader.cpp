@@ -28,7 +28,7 @@ extern char** environ;
 #define TQ_WORKER_FROM_BIN "../libexec/tq/tq-worker"
 #endif
 
-namespace tq::audio {
+namespace tq::worker {
 
 struct HeaderReader::AsyncInbox : Inbox {
     using Inbox::Inbox;
@@ -67,8 +67,8 @@ bool IsExecutable(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-SampleFileResult Failure(const std::string& path, std::string_view reason) {
-    SampleFileResult result;
+audio::SampleFileResult Failure(const std::string& path, std::string_view reason) {
+    audio::SampleFileResult result;
     result.error = path + ": " + std::string(reason);
     return result;
 }
@@ -250,7 +250,7 @@ std::optional<int> HeaderReader::Stop(bool kill, std::chrono::milliseconds grace
 }
 
 // The result for a path whose worker ended (status) or was given up on (late).
-SampleFileResult HeaderReader::Ended(const std::string& path, std::optional<int> status,
+audio::SampleFileResult HeaderReader::Ended(const std::string& path, std::optional<int> status,
                                      bool late) {
     if (late) {
         return Failure(path, "its header could not be read in time (no answer within " +
@@ -266,12 +266,12 @@ SampleFileResult HeaderReader::Ended(const std::string& path, std::optional<int>
 }
 
 // The length rule's tempo for a file whose analysis was cut short, with the reason.
-SampleAnalysis HeaderReader::CutShort(const std::string& path, SampleFileResult header,
+SampleAnalysis HeaderReader::CutShort(const std::string& path, audio::SampleFileResult header,
                                       std::optional<int> status, bool late) const {
     SampleAnalysis analysis;
     const double seconds = header.facts ? header.facts->seconds : 0.0;
     analysis.read = std::move(header);
-    analysis.tempo = TempoFromLength(seconds);
+    analysis.tempo = tempo::TempoFromLength(seconds);
     std::string why;
     if (late) {
         why = "its samples were not analysed in time (no answer within " +
@@ -286,10 +286,10 @@ SampleAnalysis HeaderReader::CutShort(const std::string& path, SampleFileResult 
     return analysis;
 }
 
-SampleFileResult HeaderReader::Read(const std::string& path) {
-    SampleFileResult read;
+audio::SampleFileResult HeaderReader::Read(const std::string& path) {
+    audio::SampleFileResult read;
     ReadEach(std::span(&path, 1),
-             [&read](std::size_t, SampleFileResult result) { read = std::move(result); });
+             [&read](std::size_t, audio::SampleFileResult result) { read = std::move(result); });
     return read;
 }
 
@@ -337,7 +337,7 @@ void HeaderReader::Each(std::span<const std::string> paths, RequestKind kind,
         sent = std::max(sent, answered);
         retried = false;
     };
-    const auto headerOnly = [](SampleFileResult read) {
+    const auto headerOnly = [](audio::SampleFileResult read) {
         SampleAnalysis analysis;
         analysis.read = std::move(read);
         return analysis;
@@ -357,9 +357,9 @@ void HeaderReader::Each(std::span<const std::string> paths, RequestKind kind,
         if (m_readHere) {
             // The analysis is the worker's: here the length alone gives the tempo, as the note
             // said once for the whole run.
-            SampleAnalysis analysis = headerOnly(ReadSampleFile(path));
+            SampleAnalysis analysis = headerOnly(audio::ReadSampleFile(path));
             if (analyse && analysis.read) {
-                analysis.tempo = TempoFromLength(analysis.read.facts->seconds);
+                analysis.tempo = tempo::TempoFromLength(analysis.read.facts->seconds);
             }
             give(std::move(analysis));
             continue;
@@ -391,7 +391,7 @@ void HeaderReader::Each(std::span<const std::string> paths, RequestKind kind,
             sending = SendAll(m_socket, batch);
         }
         Received got = Received::Closed;
-        std::optional<SampleFileResult> header; // an analysis's header, before its tempo
+        std::optional<audio::SampleFileResult> header; // an analysis's header, before its tempo
         if (sending) {
             got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
             if (got == Received::Whole) {
@@ -471,7 +471,7 @@ int HeaderReader::Begin(const std::string& path, bool analyse) {
     return m_socket;
 }
 
-std::optional<SampleFileResult> HeaderReader::Poll() {
+std::optional<audio::SampleFileResult> HeaderReader::Poll() {
     std::optional<SampleAnalysis> analysis = PollAnalysis();
     if (!analysis) {
         return std::nullopt;
@@ -500,7 +500,7 @@ std::optional<SampleAnalysis> HeaderReader::PollAnalysis() {
         const std::optional<Message> message =
             got == Received::Whole ? Split(answer) : std::nullopt;
         if (message && !m_partial && message->kind == RequestKind::ReadHeader) {
-            if (std::optional<SampleFileResult> decoded = DecodeResult(message->payload)) {
+            if (std::optional<audio::SampleFileResult> decoded = DecodeResult(message->payload)) {
                 if (m_pendingKind == RequestKind::ReadHeader) {
                     m_pending.reset();
                     analysis.read = std::move(*decoded);
@@ -524,7 +524,7 @@ std::optional<SampleAnalysis> HeaderReader::PollAnalysis() {
     m_pending.reset();
     const std::optional<int> status = Stop(true, 2s);
     if (m_partial) {
-        SampleFileResult header = std::move(*m_partial);
+        audio::SampleFileResult header = std::move(*m_partial);
         m_partial.reset();
         if (header.facts) {
             return CutShort(path, std::move(header), status, false);
@@ -536,13 +536,13 @@ std::optional<SampleAnalysis> HeaderReader::PollAnalysis() {
     return analysis;
 }
 
-SampleFileResult HeaderReader::GiveUp() {
+audio::SampleFileResult HeaderReader::GiveUp() {
     return GiveUpAnalysis().read;
 }
 
 SampleAnalysis HeaderReader::GiveUpAnalysis() {
     const std::string path = m_pending.value_or(std::string{});
-    std::optional<SampleFileResult> header = std::move(m_partial);
+    std::optional<audio::SampleFileResult> header = std::move(m_partial);
     m_partial.reset();
     m_pending.reset();
     m_early.reset();
@@ -564,4 +564,4 @@ void HeaderReader::Cancel() {
     m_early.reset();
 }
 
-} // namespace tq::audio
+} // namespace tq::worker

@@ -9,8 +9,8 @@
 // longer wall-clock bound (a slow or hung disk) is killed and the file refused as not read in
 // time. The next request gets a fresh worker. A worker that crashes on a file is replaced too.
 //
-//   tq::audio::HeaderReader reader;          // the worker starts with the first read
-//   const SampleFileResult read = reader.Read("loop.wav");
+//   tq::worker::HeaderReader reader;          // the worker starts with the first read
+//   const audio::SampleFileResult read = reader.Read("loop.wav");
 //
 // One reader serves any number of files with one worker, which lives until the reader goes.
 // ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
@@ -39,7 +39,7 @@
 
 #include <sys/types.h>
 
-namespace tq::audio {
+namespace tq::worker {
 
 struct WorkerOptions {
     // The worker program; empty: FindWorkerProgram().
@@ -61,9 +61,9 @@ std::string FindWorkerProgram();
 
 // A file's header and the tempo of its samples, as an analysis gives them.
 struct SampleAnalysis {
-    SampleFileResult read; // the header's facts, or why they could not be read
+    audio::SampleFileResult read; // the header's facts, or why they could not be read
     // With the facts: the analysis of the samples, or the length rule's when it could not be done.
-    std::optional<TempoEstimate> tempo;
+    std::optional<tempo::TempoEstimate> tempo;
     std::string note; // "<file>: <why>" when the tempo is the length rule's for want of an analysis
 };
 
@@ -74,13 +74,13 @@ public:
     HeaderReader(const HeaderReader&) = delete;
     HeaderReader& operator=(const HeaderReader&) = delete;
 
-    // What ReadSampleFile(path) gives, or an error value when the worker gave no answer in time,
+    // What audio::ReadSampleFile(path) gives, or an error value when the worker gave no answer in time,
     // died, or could not be started.
-    SampleFileResult Read(const std::string& path);
+    audio::SampleFileResult Read(const std::string& path);
 
     // Read for each path, in order: `done` gets each path's index and result as it comes. A
     // stuck one among several sent ahead is found by asking again one at a time.
-    using Done = std::function<void(std::size_t index, SampleFileResult result)>;
+    using Done = std::function<void(std::size_t index, audio::SampleFileResult result)>;
     void ReadEach(std::span<const std::string> paths, const Done& done);
 
     // One read from an event loop. Begin sends the request and gives the descriptor to watch
@@ -89,8 +89,8 @@ public:
     // whose wall-clock bound has passed, Cancel one that is no longer wanted; both kill the
     // worker, which is then busy with it, and never wait for it to go.
     int Begin(const std::string& path, bool analyse = false);
-    std::optional<SampleFileResult> Poll();
-    SampleFileResult GiveUp();
+    std::optional<audio::SampleFileResult> Poll();
+    audio::SampleFileResult GiveUp();
     // The same for a Begin(path, true): the header and the tempo.
     std::optional<SampleAnalysis> PollAnalysis();
     SampleAnalysis GiveUpAnalysis();
@@ -116,9 +116,9 @@ private:
     // leave by itself). Its wait status, or none when it had to be left to be reaped later.
     std::optional<int> Stop(bool kill, std::chrono::milliseconds grace);
     void ReapLeftovers(bool wait);
-    SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
+    audio::SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
     // The length rule's tempo for a file whose header came and whose analysis did not.
-    SampleAnalysis CutShort(const std::string& path, SampleFileResult header,
+    SampleAnalysis CutShort(const std::string& path, audio::SampleFileResult header,
                             std::optional<int> status, bool late) const;
     void Each(std::span<const std::string> paths, RequestKind kind, const AnalysisDone& done);
 
@@ -129,10 +129,10 @@ private:
     std::vector<pid_t> m_leftovers;       // killed, not reaped yet
     std::optional<std::string> m_pending; // Begin's path, until Poll, GiveUp or Cancel
     RequestKind m_pendingKind = RequestKind::ReadHeader;
-    std::optional<SampleFileResult> m_partial; // an analysis's header, come before its tempo
-    std::optional<SampleFileResult> m_early;   // Begin's failure, for Poll
+    std::optional<audio::SampleFileResult> m_partial; // an analysis's header, come before its tempo
+    std::optional<audio::SampleFileResult> m_early;   // Begin's failure, for Poll
     struct AsyncInbox;
     std::unique_ptr<AsyncInbox> m_inbox;
 };
 
-} // namespace tq::audio
+} // namespace tq::worker

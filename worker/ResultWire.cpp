@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-namespace tq::audio {
+namespace tq::worker {
 
 namespace {
 
@@ -104,7 +104,7 @@ constexpr std::uint8_t kFacts = 1;
 
 } // namespace
 
-std::vector<std::byte> EncodeResult(const SampleFileResult& result) {
+std::vector<std::byte> EncodeResult(const audio::SampleFileResult& result) {
     Writer out;
     if (!result.facts) {
         out.Put(kError);
@@ -116,15 +116,15 @@ std::vector<std::byte> EncodeResult(const SampleFileResult& result) {
     return out.Take();
 }
 
-std::optional<SampleFileResult> DecodeResult(std::span<const std::byte> bytes) {
+std::optional<audio::SampleFileResult> DecodeResult(std::span<const std::byte> bytes) {
     Reader in(bytes);
     std::uint8_t kind = 0xFF;
     in.Get(kind);
-    SampleFileResult result;
+    audio::SampleFileResult result;
     if (kind == kError) {
         in.Get(result.error);
     } else if (kind == kFacts) {
-        SampleFacts facts;
+        audio::SampleFacts facts;
         EachField(facts, [&in](auto& field) { in.Get(field); });
         result.facts = std::move(facts);
     } else {
@@ -154,18 +154,18 @@ std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
         return answer;
     }
     Reader in(bytes);
-    TempoEstimate estimate;
+    tempo::TempoEstimate estimate;
     EachField(
         estimate, [&in](auto& field) { in.Get(field); }, 0);
     std::uint8_t source = 0xFF;
     in.Get(source);
     in.Get(answer.note);
-    if (!in.Done() || source > static_cast<std::uint8_t>(TempoSource::Music)) {
+    if (!in.Done() || source > static_cast<std::uint8_t>(tempo::TempoSource::Music)) {
         return std::nullopt;
     }
-    estimate.source = static_cast<TempoSource>(source);
+    estimate.source = static_cast<tempo::TempoSource>(source);
     answer.estimate = estimate;
     return answer;
 }
 
-} // namespace tq::audio
+} // namespace tq::worker

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::worker {
 
-std::vector<std::byte> EncodeResult(const SampleFileResult& result);
+std::vector<std::byte> EncodeResult(const audio::SampleFileResult& result);
 
 // None when the bytes are not exactly one encoded result.
-std::optional<SampleFileResult> DecodeResult(std::span<const std::byte> bytes);
+std::optional<audio::SampleFileResult> DecodeResult(std::span<const std::byte> bytes);
 
 // A sample's tempo as the worker found it, with the note that says why it comes from the length
 // alone when the samples could not be analysed (empty otherwise). No estimate: no bytes.
 struct TempoAnswer {
-    std::optional<TempoEstimate> estimate;
+    std::optional<tempo::TempoEstimate> estimate;
     std::string note;
 };
 std::vector<std::byte> EncodeTempo(const TempoAnswer& answer);
 std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes);
 
-} // namespace tq::audio
+} // namespace tq::worker

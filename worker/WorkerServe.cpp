@@ -14,7 +14,7 @@
 
 #include <sys/resource.h>
 
-namespace tq::audio {
+namespace tq::worker {
 
 namespace {
 
@@ -125,11 +125,11 @@ void ServeRequests(int fd, int cpuSeconds) {
         const Message message = Split(request).value_or(Message{RequestKind::Unknown, {}});
         switch (message.kind) {
         case RequestKind::ReadHeader:
-            hold(RequestKind::ReadHeader, EncodeResult(ReadSampleFile(PathOf(message))));
+            hold(RequestKind::ReadHeader, EncodeResult(audio::ReadSampleFile(PathOf(message))));
             break;
         case RequestKind::AnalyseTempo: {
             const std::string path = PathOf(message);
-            const SampleFileResult header = ReadSampleFile(path);
+            const audio::SampleFileResult header = audio::ReadSampleFile(path);
             hold(RequestKind::ReadHeader, EncodeResult(header));
             TempoAnswer answer;
             if (header) {
@@ -159,4 +159,4 @@ void ServeRequests(int fd, int cpuSeconds) {
     }
 }
 
-} // namespace tq::audio
+} // namespace tq::worker

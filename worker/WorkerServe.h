@@ -2,7 +2,7 @@
 // library, since an analysis request decodes the samples and runs the tempo analysis on them.
 #pragma once
 
-namespace tq::audio {
+namespace tq::worker {
 
 // Answers requests on fd until it closes. Each request may use `cpuSeconds` of processor time (at
 // least, and at most two seconds more: the process's CPU limit counts whole seconds and is moved
@@ -13,4 +13,4 @@ namespace tq::audio {
 // analysis starts. Returns when the socket closes or fails.
 void ServeRequests(int fd, int cpuSeconds);
 
-} // namespace tq::audio
+} // namespace tq::worker

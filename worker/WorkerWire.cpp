@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-namespace tq::audio {
+namespace tq::worker {
 
 namespace {
 
@@ -161,4 +161,4 @@ int AnalysisCpuSeconds(int cpuSeconds, double seconds) {
     return cpuSeconds + static_cast<int>(std::ceil(minutes));
 }
 
-} // namespace tq::audio
+} // namespace tq::worker

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::worker {
 
 enum class RequestKind : std::uint8_t {
     ReadHeader = 1,
@@ -92,4 +92,4 @@ private:
 // decodes at most.
 int AnalysisCpuSeconds(int cpuSeconds, double seconds);
 
-} // namespace tq::audio
+} // namespace tq::worker

@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::signal(SIGPIPE, SIG_IGN);
-    tq::audio::ServeRequests(kSocket, static_cast<int>(cpuSeconds));
+    tq::worker::ServeRequests(kSocket, static_cast<int>(cpuSeconds));
     return 0;
 }

@@ -18,7 +18,7 @@ void Analyse(benchmark::State& state, tq::test::Pattern pattern, double bpm, dou
     const auto frames = static_cast<std::int64_t>(std::llround(seconds * kRate));
     const std::vector<float> sound = tq::test::MakeSound(pattern, bpm, 2, kRate, frames);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tq::audio::AnalyseTempo(sound, 2, kRate, frames));
+        benchmark::DoNotOptimize(tq::tempo::AnalyseTempo(sound, 2, kRate, frames));
     }
     state.counters["sound_s"] = seconds;
 }

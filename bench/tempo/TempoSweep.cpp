@@ -107,7 +107,7 @@ void Run(const Named& pattern, double bpm, double beats, bool cut, bool misses, 
     const auto frames = static_cast<std::int64_t>(std::llround(length * 60.0 * kRate / bpm));
     const std::vector<float> sound = tq::test::MakeSound(pattern.pattern, bpm, 1, kRate, frames);
     const auto start = std::chrono::steady_clock::now();
-    const tq::audio::TempoEstimate found = tq::audio::AnalyseTempo(sound, 1, kRate, frames);
+    const tq::tempo::TempoEstimate found = tq::tempo::AnalyseTempo(sound, 1, kRate, frames);
     tally.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++tally.files;

@@ -176,7 +176,7 @@ TEST(SampleFill, TheAnalysisGivesTheBarsOfALoopAndTheTempo) {
         SCOPED_TRACE(row.name);
         SampleFill fill;
         fill.bars = 4; // the length rule's choice, overruled
-        TempoEstimate estimate;
+        tempo::TempoEstimate estimate;
         estimate.tempo = row.tempo;
         estimate.beats = row.beats;
         estimate.bars = row.beats / 4;

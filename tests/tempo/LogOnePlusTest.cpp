@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace tq::audio {
+namespace tq::tempo {
 namespace {
 
 TEST(LogOnePlusTest, MatchesLog1pWithinAFewRoundings) {
@@ -30,4 +30,4 @@ TEST(LogOnePlusTest, ZeroAndOneAreExact) {
 }
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq::tempo

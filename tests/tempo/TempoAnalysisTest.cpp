@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tq::audio {
+namespace tq::tempo {
 namespace {
 
 using test::Pattern;
@@ -180,4 +180,4 @@ TEST(TempoAnalysisShortCut, BarAndASixteenthIsNoLoop) {
 }
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq::tempo

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tq::audio {
+namespace tq {
 namespace {
 
 struct EscapeRow {
@@ -45,4 +45,4 @@ TEST(ShownText, ValidUtf8) {
 }
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq

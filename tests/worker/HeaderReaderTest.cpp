@@ -34,7 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tq::audio {
+namespace tq::worker {
 namespace {
 
 using namespace std::chrono_literals;
@@ -81,7 +81,7 @@ protected:
         test::WriteBytes(m_stuck, test::StuckHeaderWav());
     }
 
-    static void ExpectGood(const SampleFileResult& read) {
+    static void ExpectGood(const audio::SampleFileResult& read) {
         ASSERT_TRUE(read) << read.error;
         EXPECT_EQ(read.facts->channels, 2);
         EXPECT_EQ(read.facts->rate, 44100);
@@ -108,7 +108,7 @@ TEST_F(HeaderReaderTest, StuckHeaderIsRefusedAndTheNextFileStillReads) {
     const pid_t first = reader.Worker();
     ASSERT_GT(first, 0);
 
-    const SampleFileResult stuck = reader.Read(m_stuck.string());
+    const audio::SampleFileResult stuck = reader.Read(m_stuck.string());
     ASSERT_FALSE(stuck);
     EXPECT_EQ(stuck.error, StuckMessage());
     EXPECT_EQ(reader.Worker(), -1) << "the stuck worker is gone";
@@ -124,7 +124,7 @@ TEST_F(HeaderReaderTest, OneWorkerServesManyFiles) {
     ExpectGood(reader.Read(m_good.string()));
     const pid_t worker = reader.Worker();
     for (int i = 0; i < 3; ++i) {
-        const SampleFileResult other = reader.Read(m_other.string());
+        const audio::SampleFileResult other = reader.Read(m_other.string());
         ASSERT_TRUE(other) << other.error;
         EXPECT_EQ(other.facts->pcmBytes, 144000);
         ExpectGood(reader.Read(m_good.string()));
@@ -144,7 +144,7 @@ TEST_F(HeaderReaderTest, ReadEachAnswersInOrderAroundAStuckHeader) {
     }
     HeaderReader reader(TestOptions());
     std::vector<std::size_t> order;
-    reader.ReadEach(paths, [&](std::size_t index, SampleFileResult read) {
+    reader.ReadEach(paths, [&](std::size_t index, audio::SampleFileResult read) {
         order.push_back(index);
         SCOPED_TRACE(index);
         if (index == kStuckAt) {
@@ -217,8 +217,8 @@ TEST_F(HeaderReaderTest, AnswersAreThoseOfTheReadItself) {
     for (const auto& file :
          {m_other, lossy, text, m_folder.File("missing.wav"), m_folder.File("")}) {
         SCOPED_TRACE(file.string());
-        const SampleFileResult here = ReadSampleFile(file.string());
-        const SampleFileResult there = reader.Read(file.string());
+        const audio::SampleFileResult here = audio::ReadSampleFile(file.string());
+        const audio::SampleFileResult there = reader.Read(file.string());
         ASSERT_EQ(bool(here), bool(there));
         EXPECT_EQ(there.error, here.error);
         if (here) {
@@ -256,9 +256,9 @@ TEST_F(HeaderReaderTest, DashIsAFileNotStandardInput) {
         if (sound < 0 || ::dup2(sound, 0) != 0 || ::chdir(folder.c_str()) != 0) {
             return false;
         }
-        const SampleFileResult none = ReadSampleFile("-");
+        const audio::SampleFileResult none = audio::ReadSampleFile("-");
         std::filesystem::copy_file(other, "-");
-        const SampleFileResult dash = ReadSampleFile("-");
+        const audio::SampleFileResult dash = audio::ReadSampleFile("-");
         return !none && none.error.starts_with("-: ") && dash && dash.facts->pcmBytes == 144000;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -310,7 +310,7 @@ TEST_F(HeaderReaderTest, ClosedStandardStreamsAreNotTakenByTheSocket) {
         const int status = InChild([closed, good] {
             ::close(closed);
             HeaderReader reader(TestOptions());
-            const SampleFileResult read = reader.Read(good);
+            const audio::SampleFileResult read = reader.Read(good);
             const bool stillClosed = ::fcntl(closed, F_GETFD) < 0 && errno == EBADF;
             return read && read.facts->frames == 88200 && stillClosed;
         });
@@ -374,7 +374,7 @@ TEST_F(HeaderReaderTest, NoAnswerWithinTheWallBoundIsNotCalledBroken) {
     options.wallLimit = 1s;
     HeaderReader reader(options);
     const auto start = std::chrono::steady_clock::now();
-    const SampleFileResult read = reader.Read(m_good.string());
+    const audio::SampleFileResult read = reader.Read(m_good.string());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s); // guards against a hang only
     EXPECT_EQ(read.error, m_good.string() + ": its header could not be read in time (no answer "
                                             "within 1 s; the disk may be slow or not answering)");
@@ -390,7 +390,7 @@ TEST_F(HeaderReaderTest, ReadsHereWhenNoWorkerStarts) {
     options.readHereWhenNoWorker = [&notes](const std::string& note) { notes.push_back(note); };
     HeaderReader here(options);
     ExpectGood(here.Read(m_good.string()));
-    const SampleFileResult other = here.Read(m_other.string());
+    const audio::SampleFileResult other = here.Read(m_other.string());
     ASSERT_TRUE(other) << other.error;
     EXPECT_EQ(other.facts->pcmBytes, 144000);
     ASSERT_EQ(notes.size(), 1u);
@@ -416,7 +416,7 @@ TEST_F(HeaderReaderTest, BeginPollAndCancel) {
     ASSERT_GE(fd, 3);
     EXPECT_TRUE(reader.Busy());
     ASSERT_TRUE(waitReadable(fd));
-    std::optional<SampleFileResult> read;
+    std::optional<audio::SampleFileResult> read;
     while (!(read = reader.Poll())) {
         ASSERT_TRUE(waitReadable(fd));
     }
@@ -464,16 +464,16 @@ TEST(WorkerWire, UnknownKindIsAnsweredAndTheNextRequestServed) {
     ASSERT_EQ(inbox.Next(answer, std::nullopt), Received::Whole);
     ASSERT_TRUE(Split(answer));
     EXPECT_EQ(Split(answer)->kind, RequestKind::ReadHeader);
-    const std::optional<SampleFileResult> missing = DecodeResult(Split(answer)->payload);
+    const std::optional<audio::SampleFileResult> missing = DecodeResult(Split(answer)->payload);
     ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->error, ReadSampleFile("/no/such/file.wav").error);
+    EXPECT_EQ(missing->error, audio::ReadSampleFile("/no/such/file.wav").error);
     ::close(ends[0]);
     ::waitpid(worker, nullptr, 0);
 }
 
 // A message cut short (a worker that died while writing) or with bytes left over is no result.
 TEST(ResultWire, OnlyAWholeMessageDecodes) {
-    SampleFacts facts;
+    audio::SampleFacts facts;
     facts.container = "WAV (Microsoft)";
     facts.encoding = "Signed 24 bit PCM";
     facts.channels = 1;
@@ -482,11 +482,11 @@ TEST(ResultWire, OnlyAWholeMessageDecodes) {
     facts.frames = 48000;
     facts.seconds = 0.5;
     facts.pcmBytes = 144000;
-    SampleFileResult error;
+    audio::SampleFileResult error;
     error.error = "x.wav: Format not recognised.";
-    for (const SampleFileResult& result : {SampleFileResult{facts, {}}, error}) {
+    for (const audio::SampleFileResult& result : {audio::SampleFileResult{facts, {}}, error}) {
         const std::vector<std::byte> bytes = EncodeResult(result);
-        const std::optional<SampleFileResult> whole = DecodeResult(bytes);
+        const std::optional<audio::SampleFileResult> whole = DecodeResult(bytes);
         ASSERT_TRUE(whole);
         EXPECT_EQ(whole->error, result.error);
         ASSERT_EQ(whole->facts.has_value(), result.facts.has_value());
@@ -506,4 +506,4 @@ TEST(ResultWire, OnlyAWholeMessageDecodes) {
 }
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq::worker

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tq::audio {
+namespace tq::worker {
 namespace {
 
 constexpr std::int32_t kRate = 44100;
@@ -44,4 +44,4 @@ TEST(SoundAnalysis, AFileThatCannotBeOpenedSaysSoAndGivesNoTempo) {
 }
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq::worker

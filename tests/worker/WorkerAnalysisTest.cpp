@@ -21,7 +21,7 @@
 
 #include <poll.h>
 
-namespace tq::audio {
+namespace tq::worker {
 namespace {
 
 using namespace std::chrono_literals;
@@ -72,7 +72,7 @@ protected:
         EXPECT_DOUBLE_EQ(*analysis.tempo->tempo, 60.0 * 8 / seconds);
         EXPECT_EQ(analysis.tempo->beats, 8.0);
         EXPECT_TRUE(analysis.tempo->loop);
-        EXPECT_EQ(analysis.tempo->source, TempoSource::Length);
+        EXPECT_EQ(analysis.tempo->source, tempo::TempoSource::Length);
         EXPECT_EQ(analysis.note, "");
     }
 
@@ -95,7 +95,7 @@ TEST_F(WorkerAnalysisTest, AnalysisGivesTheHeaderAndTheTempo) {
     ExpectLoop(*analysis);
 
     // A plain read still gives the header alone.
-    const SampleFileResult read = reader.Read(m_loop.string());
+    const audio::SampleFileResult read = reader.Read(m_loop.string());
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.facts->frames, m_frames);
 }
@@ -175,4 +175,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CutShortRow>& row) { return row.param.name; });
 
 } // namespace
-} // namespace tq::audio
+} // namespace tq::worker

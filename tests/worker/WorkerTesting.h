@@ -4,7 +4,7 @@
 
 #include "worker/HeaderReader.h"
 
-namespace tq::audio {
+namespace tq::worker {
 
 inline WorkerOptions TestOptions() {
     WorkerOptions options;
@@ -13,4 +13,4 @@ inline WorkerOptions TestOptions() {
     return options;
 }
 
-} // namespace tq::audio
+} // namespace tq::worker

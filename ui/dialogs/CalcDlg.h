@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace tq::audio {
+namespace tq::worker {
 struct WorkerOptions;
 struct SampleAnalysis;
-} // namespace tq::audio
+} // namespace tq::worker
 
 namespace tq {
 
@@ -34,7 +34,7 @@ public:
     void OpenAtStart(std::string path) { m_startFile = std::move(path); }
     // How sound files are read (the worker program and its limits); the default finds the
     // installed worker.
-    void UseSampleReader(const audio::WorkerOptions& options);
+    void UseSampleReader(const worker::WorkerOptions& options);
     // Whether a sound file is being read: the window goes on meanwhile.
     bool SampleLoading() const;
 
@@ -69,7 +69,7 @@ private:
     void LoadSampleFile(const std::string& path);
     void OnSampleReadable();
     void CancelSampleLoad();
-    void ShowSampleFile(const std::string& path, const audio::SampleAnalysis& analysis);
+    void ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis);
     // A load starts clean: no pitch modification, and the caption names the file.
     void StartSampleFile(const std::string& path);
 

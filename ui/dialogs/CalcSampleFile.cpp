@@ -82,15 +82,15 @@ std::string BpmText(double bpm) {
 // not a loop, 127.8 bpm from the music", and when the music shows no beat, that the length
 // decided. `tempo` is the figure the calculators show; `why` what kept the format's calculators
 // out, if anything.
-std::string SampleLine(const std::string& path, const audio::TempoEstimate& estimate,
+std::string SampleLine(const std::string& path, const tempo::TempoEstimate& estimate,
                        std::optional<double> bars, std::optional<double> tempo,
                        const std::string& why) {
     std::string line =
-        ShortName(audio::EscapeControls(std::filesystem::path(path).filename().string()));
+        ShortName(EscapeControls(std::filesystem::path(path).filename().string()));
     line += ": ";
     if (!tempo) {
         line += "no beat heard, and no power of two of bars fits its length";
-    } else if (estimate.source == audio::TempoSource::Music) {
+    } else if (estimate.source == tempo::TempoSource::Music) {
         line += "not a loop, " + BpmText(*tempo) + " from the music";
     } else {
         if (!estimate.beat) {
@@ -125,9 +125,9 @@ void CCalcDlg::OnOpenSampleFile() {
 
 class CCalcDlg::SampleLoad {
 public:
-    explicit SampleLoad(audio::WorkerOptions options) : reader(std::move(options)) {}
+    explicit SampleLoad(worker::WorkerOptions options) : reader(std::move(options)) {}
 
-    audio::HeaderReader reader; // its worker lives with the window object, idle between loads
+    worker::HeaderReader reader; // its worker lives with the window object, idle between loads
     std::unique_ptr<DescriptorWatch> watch;
     std::unique_ptr<BusyCursor> busy;
     std::string path;
@@ -139,7 +139,7 @@ CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)
 
 CCalcDlg::~CCalcDlg() = default;
 
-void CCalcDlg::UseSampleReader(const audio::WorkerOptions& options) {
+void CCalcDlg::UseSampleReader(const worker::WorkerOptions& options) {
     m_load = std::make_unique<SampleLoad>(options);
 }
 
@@ -150,13 +150,13 @@ bool CCalcDlg::SampleLoading() const {
 void CCalcDlg::LoadSampleFile(const std::string& path) {
     CancelSampleLoad();
     if (!m_load) {
-        m_load = std::make_unique<SampleLoad>(audio::WorkerOptions{});
+        m_load = std::make_unique<SampleLoad>(worker::WorkerOptions{});
     }
     m_load->path = path;
     const int socket = m_load->reader.Begin(path, true);
     if (socket < 0) {
-        const std::optional<audio::SampleAnalysis> failed = m_load->reader.PollAnalysis();
-        ShowSampleFile(path, failed.value_or(audio::SampleAnalysis{}));
+        const std::optional<worker::SampleAnalysis> failed = m_load->reader.PollAnalysis();
+        ShowSampleFile(path, failed.value_or(worker::SampleAnalysis{}));
         return;
     }
     m_load->watch = WatchReadable(socket, [this] { OnSampleReadable(); });
@@ -166,7 +166,7 @@ void CCalcDlg::LoadSampleFile(const std::string& path) {
 }
 
 void CCalcDlg::OnSampleReadable() {
-    std::optional<audio::SampleAnalysis> read = m_load->reader.PollAnalysis();
+    std::optional<worker::SampleAnalysis> read = m_load->reader.PollAnalysis();
     if (!read) {
         return; // part of the answer: the rest comes with the next call
     }
@@ -212,19 +212,19 @@ void CCalcDlg::OnDestroy() {
 // exact byte count reaches it as tq-calc file gives it, never through a field's text. A loop gives
 // its bars; the tempo goes into both Source Bpm fields. A cut that is not a loop or a song gives
 // only its tempo, as does a file refused for its sample rate alone.
-void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleAnalysis& analysis) {
+void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis) {
     const audio::SampleFileResult& read = analysis.read;
     const audio::SampleFillResult result =
         read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
-    const std::optional<audio::TempoEstimate>& estimate = analysis.tempo;
+    const std::optional<tempo::TempoEstimate>& estimate = analysis.tempo;
     const bool hasTempo = estimate && estimate->tempo;
-    const bool music = hasTempo && estimate->source == audio::TempoSource::Music;
+    const bool music = hasTempo && estimate->source == tempo::TempoSource::Music;
     // A cut that is not a loop, or a song: its tempo, and nothing for the format's calculators,
     // whose figures hold for loops.
     const bool tempoOnly = hasTempo && ((result && music) || (!result && result.rateOnly));
     if (!result && !tempoOnly) {
         // The name may hold control characters; the message shows them escaped.
-        MessageBox(audio::EscapeControls(result.refusal), IDP_SAMPLEFILE);
+        MessageBox(EscapeControls(result.refusal), IDP_SAMPLEFILE);
         return;
     }
     UpdateData(true);
@@ -249,7 +249,7 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleAnalys
         tempo = fill.tempo;
     }
     Calculate(m_values, m_pitchModDlg.Values());
-    if (!tempoOnly && tempo && (!estimate || estimate->source == audio::TempoSource::Length)) {
+    if (!tempoOnly && tempo && (!estimate || estimate->source == tempo::TempoSource::Length)) {
         tempo = m_values.m_fSampleBpm; // the figure Bytes -> Bpm shows
     }
     if (!analysis.note.empty()) {
@@ -258,7 +258,7 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const audio::SampleAnalys
     UpdateData(false);
     Window()->SetText(
         IDC_CALC_SAMPLE_LINE,
-        SampleLine(path, estimate.value_or(audio::TempoEstimate{}), bars, tempo, why));
+        SampleLine(path, estimate.value_or(tempo::TempoEstimate{}), bars, tempo, why));
 }
 
 // A modification set for an earlier sample would silently change this one's tempo.
@@ -270,7 +270,7 @@ void CCalcDlg::StartSampleFile(const std::string& path) {
     ShowPitchModification();
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    Window()->SetCaption(std::string(Template().caption) + " - " + audio::EscapeControls(name));
+    Window()->SetCaption(std::string(Template().caption) + " - " + EscapeControls(name));
 }
 
 } // namespace tq

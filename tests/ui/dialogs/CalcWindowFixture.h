@@ -46,8 +46,8 @@ protected:
     }
 
     // The worker program of this build; one second of processor time per header.
-    static audio::WorkerOptions TestReader() {
-        audio::WorkerOptions options;
+    static worker::WorkerOptions TestReader() {
+        worker::WorkerOptions options;
         options.program = TQ_TEST_WORKER;
         options.cpuSeconds = 1;
         return options;

@@ -643,7 +643,7 @@ TEST_F(SampleFileTest, NewListItemsCanBeChosen) {
 TEST_F(SampleFileTest, WindowGoesOnWhileAFileIsReadAndEscapeStopsIt) {
     const auto stuck = m_folder.File("stuck.wav");
     WriteBytes(stuck, StuckHeaderWav());
-    audio::WorkerOptions options = TestReader();
+    worker::WorkerOptions options = TestReader();
     options.cpuSeconds = 600; // busy for as long as the test likes
     m_calc.UseSampleReader(options);
     RunCalc([&](QDialog* calc) {
@@ -698,7 +698,7 @@ TEST_F(SampleFileTest, SecondLoadCancelsTheFirst) {
     const auto stuck = m_folder.File("stuck.wav");
     WriteBytes(stuck, StuckHeaderWav());
     const auto loop = Loop();
-    audio::WorkerOptions options = TestReader();
+    worker::WorkerOptions options = TestReader();
     options.cpuSeconds = 600;
     m_calc.UseSampleReader(options);
     RunCalc([&](QDialog* calc) {
@@ -720,7 +720,7 @@ TEST_F(SampleFileTest, NoAnswerInTimeIsNotCalledBroken) {
         script << "#!/bin/sh\nexec sleep 60\n";
     }
     std::filesystem::permissions(hung, std::filesystem::perms::owner_all);
-    audio::WorkerOptions options = TestReader();
+    worker::WorkerOptions options = TestReader();
     options.program = hung.string();
     options.wallLimit = std::chrono::milliseconds(300);
     m_calc.UseSampleReader(options);
