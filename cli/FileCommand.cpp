@@ -1,6 +1,6 @@
 #include "cli/FileCommand.h"
 
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 #include "audio/SampleFill.h"
 #include "text/ShownText.h"
 #include "cli/Arguments.h"
@@ -228,13 +228,13 @@ using Take = std::function<void(std::size_t index, audio::SampleFileResult read)
 // libsndfile on one thread at most.
 void ReadAll(const std::vector<std::string>& paths, const worker::WorkerOptions& options,
              const Take& take) {
-    worker::HeaderReader reader(options);
+    worker::SoundFileClient reader(options);
     if (paths.size() >= kShareFrom && std::thread::hardware_concurrency() >= 2) {
         worker::WorkerOptions apart = options;
         apart.readHereWhenNoWorker = nullptr;
         // Started here: the worker dies with the thread that started it, and this one lives
         // longest.
-        auto second = std::make_unique<worker::HeaderReader>(std::move(apart));
+        auto second = std::make_unique<worker::SoundFileClient>(std::move(apart));
         if (second->Prepare()) {
             const std::size_t half = paths.size() / 2;
             const std::span<const std::string> all(paths);
@@ -334,7 +334,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
             show(index, analysis);
         });
     } else {
-        worker::HeaderReader reader(std::move(options));
+        worker::SoundFileClient reader(std::move(options));
         reader.AnalyseEach(args.files, show);
     }
     if (json) {

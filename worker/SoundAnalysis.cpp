@@ -12,12 +12,13 @@ namespace {
 template <typename DecodeWith> SoundTempo Analyse(std::string_view name, DecodeWith decode) {
     SoundTempo result;
     std::optional<tempo::MonoDecimator> mono;
-    result.sound = decode([&mono](const audio::DecodedSound& sound, std::span<const float> samples) {
-        if (!mono) {
-            mono.emplace(sound.channels, sound.rate);
-        }
-        mono->Add(samples);
-    });
+    result.sound =
+        decode([&mono](const audio::DecodedSound& sound, std::span<const float> samples) {
+            if (!mono) {
+                mono.emplace(sound.channels, sound.rate);
+            }
+            mono->Add(samples);
+        });
     const audio::DecodedSound& sound = result.sound;
     const double seconds = sound.rate > 0 ? static_cast<double>(sound.frames) / sound.rate : 0.0;
     if (!mono) {
@@ -34,8 +35,9 @@ template <typename DecodeWith> SoundTempo Analyse(std::string_view name, DecodeW
 } // namespace
 
 SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds) {
-    return Analyse(path,
-                   [&](const audio::SoundBlock& block) { return audio::DecodeSound(path, maxSeconds, block); });
+    return Analyse(path, [&](const audio::SoundBlock& block) {
+        return audio::DecodeSound(path, maxSeconds, block);
+    });
 }
 
 SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,

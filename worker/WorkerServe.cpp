@@ -1,8 +1,8 @@
 #include "worker/WorkerServe.h"
 
+#include "audio/SampleFacts.h"
 #include "worker/ResultWire.h"
 #include "worker/SoundAnalysis.h"
-#include "audio/SampleFacts.h"
 #include "worker/WorkerWire.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // may use more processor time the longer the sound; an analysis cut short (its time, a crash, the
 // clock) gives the length rule's tempo with a note, and a header that never ends costs its file as
 // it does for a plain read. The loops are made at a known tempo (testsound/).
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 #include "worker/WorkerWire.h"
 
 #include "SoundFixtures.h"
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(WorkerAnalysisTest, AnalysisGivesTheHeaderAndTheTempo) {
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     ExpectLoop(reader.Analyse(m_loop.string()));
 
     const int fd = reader.Begin(m_loop.string(), true);
@@ -101,7 +101,7 @@ TEST_F(WorkerAnalysisTest, AnalysisGivesTheHeaderAndTheTempo) {
 }
 
 TEST_F(WorkerAnalysisTest, StuckHeaderCostsOnlyItsFile) {
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     const std::vector<std::string> paths{m_loop.string(), m_stuck.string(), m_loop.string()};
     std::vector<SampleAnalysis> got(paths.size());
     reader.AnalyseEach(paths, [&got](std::size_t index, SampleAnalysis analysis) {
@@ -135,7 +135,7 @@ TEST_P(AnalysisCutShortTest, GivesTheLengthRulesTempoWithANote) {
     ASSERT_TRUE(test::WriteWavFile(
         path, test::MakeSound(test::Pattern::Noise, 120, 1, kLongRate, kLongFrames), 1, kLongRate));
 
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     const int fd = reader.Begin(path, true);
     ASSERT_GE(fd, 3);
     ASSERT_TRUE(WaitReadable(fd));

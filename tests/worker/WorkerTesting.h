@@ -2,7 +2,7 @@
 // processor time per header. WorkerTesting.cpp makes the suite fail when any process outlives it.
 #pragma once
 
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 
 namespace tq::worker {
 

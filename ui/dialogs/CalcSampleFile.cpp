@@ -10,7 +10,7 @@
 // does the window's end. The wall-clock bound of the reader is a window timer.
 #include "ui/dialogs/CalcDlg.h"
 
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 #include "audio/SampleFill.h"
 #include "text/ShownText.h"
 #include "audio/SoundFileTypes.h"
@@ -127,7 +127,7 @@ class CCalcDlg::SampleLoad {
 public:
     explicit SampleLoad(worker::WorkerOptions options) : reader(std::move(options)) {}
 
-    worker::HeaderReader reader; // its worker lives with the window object, idle between loads
+    worker::SoundFileClient reader; // its worker lives with the window object, idle between loads
     std::unique_ptr<DescriptorWatch> watch;
     std::unique_ptr<BusyCursor> busy;
     std::string path;

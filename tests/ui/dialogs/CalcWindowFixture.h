@@ -2,7 +2,7 @@
 // message box answered and recorded.
 #pragma once
 
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 #include "res/CalcTemplate.h"
 #include "res/SideTemplates.h"
 #include "support/DialogDriver.h"

@@ -3,7 +3,7 @@
 // around it still read right through the same reader. The worker is a program of its own with
 // nothing of its caller's (descriptors, threads) and never outlives its caller. The good files are
 // written by sox; their facts are what sox was told to write.
-#include "worker/HeaderReader.h"
+#include "worker/SoundFileClient.h"
 #include "worker/ResultWire.h"
 #include "worker/WorkerServe.h"
 #include "worker/WorkerWire.h"
@@ -71,7 +71,7 @@ std::string FakeWorker(const test::ScratchFolder& folder, const std::string& nam
     return path.string();
 }
 
-class HeaderReaderTest : public ::testing::Test {
+class SoundFileClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // 2 s of 16-bit stereo at 44100 Hz: 88200 frames, 352800 bytes.
@@ -102,8 +102,8 @@ protected:
     std::filesystem::path m_stuck = m_folder.File("stuck.wav");
 };
 
-TEST_F(HeaderReaderTest, StuckHeaderIsRefusedAndTheNextFileStillReads) {
-    HeaderReader reader(TestOptions());
+TEST_F(SoundFileClientTest, StuckHeaderIsRefusedAndTheNextFileStillReads) {
+    SoundFileClient reader(TestOptions());
     ExpectGood(reader.Read(m_good.string()));
     const pid_t first = reader.Worker();
     ASSERT_GT(first, 0);
@@ -119,8 +119,8 @@ TEST_F(HeaderReaderTest, StuckHeaderIsRefusedAndTheNextFileStillReads) {
     EXPECT_NE(reader.Worker(), first);
 }
 
-TEST_F(HeaderReaderTest, OneWorkerServesManyFiles) {
-    HeaderReader reader(TestOptions());
+TEST_F(SoundFileClientTest, OneWorkerServesManyFiles) {
+    SoundFileClient reader(TestOptions());
     ExpectGood(reader.Read(m_good.string()));
     const pid_t worker = reader.Worker();
     for (int i = 0; i < 3; ++i) {
@@ -134,7 +134,7 @@ TEST_F(HeaderReaderTest, OneWorkerServesManyFiles) {
 
 // Many paths with requests sent ahead: the answers come in order, each to its path, and the
 // requests sent after the stuck one go again to the next worker.
-TEST_F(HeaderReaderTest, ReadEachAnswersInOrderAroundAStuckHeader) {
+TEST_F(SoundFileClientTest, ReadEachAnswersInOrderAroundAStuckHeader) {
     constexpr std::size_t kCount = 100;
     constexpr std::size_t kStuckAt = 60;
     std::vector<std::string> paths;
@@ -142,7 +142,7 @@ TEST_F(HeaderReaderTest, ReadEachAnswersInOrderAroundAStuckHeader) {
         paths.push_back(i == kStuckAt ? m_stuck.string()
                                       : (i % 2 == 0 ? m_good : m_other).string());
     }
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     std::vector<std::size_t> order;
     reader.ReadEach(paths, [&](std::size_t index, audio::SampleFileResult read) {
         order.push_back(index);
@@ -162,8 +162,8 @@ TEST_F(HeaderReaderTest, ReadEachAnswersInOrderAroundAStuckHeader) {
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(HeaderReaderTest, WorkerKilledFromOutsideIsReplaced) {
-    HeaderReader reader(TestOptions());
+TEST_F(SoundFileClientTest, WorkerKilledFromOutsideIsReplaced) {
+    SoundFileClient reader(TestOptions());
     ExpectGood(reader.Read(m_good.string()));
     const pid_t killed = reader.Worker();
     ASSERT_EQ(::kill(killed, SIGKILL), 0);
@@ -174,10 +174,10 @@ TEST_F(HeaderReaderTest, WorkerKilledFromOutsideIsReplaced) {
     EXPECT_TRUE(Gone(killed)) << "reaped, no zombie";
 }
 
-TEST_F(HeaderReaderTest, WorkerLeavesWithTheReader) {
+TEST_F(SoundFileClientTest, WorkerLeavesWithTheReader) {
     pid_t worker = -1;
     {
-        HeaderReader reader(TestOptions());
+        SoundFileClient reader(TestOptions());
         ExpectGood(reader.Read(m_good.string()));
         worker = reader.Worker();
     }
@@ -187,14 +187,14 @@ TEST_F(HeaderReaderTest, WorkerLeavesWithTheReader) {
 
 // Two readers at once: the second's worker holds nothing of the first's, so the first worker
 // still sees its socket close and leaves when its reader goes.
-TEST_F(HeaderReaderTest, ReadersDoNotKeepEachOthersWorkers) {
+TEST_F(SoundFileClientTest, ReadersDoNotKeepEachOthersWorkers) {
     // The lowest free descriptor taken, so the first reader's socket is not the one the second
     // worker moves its own socket onto (which would close it there by chance).
     const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
-    auto first = std::make_unique<HeaderReader>(TestOptions());
+    auto first = std::make_unique<SoundFileClient>(TestOptions());
     ExpectGood(first->Read(m_good.string()));
-    HeaderReader second(TestOptions());
+    SoundFileClient second(TestOptions());
     ExpectGood(second.Read(m_good.string()));
     const pid_t firstWorker = first->Worker();
     // Told to go by its socket closing, the worker is waited for up to the limit, then killed;
@@ -208,12 +208,12 @@ TEST_F(HeaderReaderTest, ReadersDoNotKeepEachOthersWorkers) {
 }
 
 // Whatever the worker answers is what reading in this process gives: facts and errors alike.
-TEST_F(HeaderReaderTest, AnswersAreThoseOfTheReadItself) {
+TEST_F(SoundFileClientTest, AnswersAreThoseOfTheReadItself) {
     const auto text = m_folder.File("notes.wav");
     test::WriteBytes(text, test::Bytes("120 bpm, four bars\n"));
     const auto lossy = m_folder.File("lossy.ogg"); // no bits, no PCM length
     ASSERT_TRUE(test::WriteWithSox("-r 44100 -c 2", lossy, 44100, 44100));
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     for (const auto& file :
          {m_other, lossy, text, m_folder.File("missing.wav"), m_folder.File("")}) {
         SCOPED_TRACE(file.string());
@@ -247,7 +247,7 @@ int InChild(const std::function<bool()>& body) {
 
 // "-" names the file of that name, never standard input (which libsndfile would read for it):
 // here standard input holds a sound file, the folder first has no file "-", then one.
-TEST_F(HeaderReaderTest, DashIsAFileNotStandardInput) {
+TEST_F(SoundFileClientTest, DashIsAFileNotStandardInput) {
     const std::string folder = m_folder.path().string();
     const std::string good = m_good.string();
     const std::string other = m_other.string();
@@ -266,10 +266,10 @@ TEST_F(HeaderReaderTest, DashIsAFileNotStandardInput) {
 
 // The worker is the worker program, not a copy of its caller, and holds nothing of the caller's:
 // /dev/null for its standard streams, its socket at 3, no other descriptor, a CPU limit.
-TEST_F(HeaderReaderTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
+TEST_F(SoundFileClientTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
     const int leaked = ::open("/dev/zero", O_RDONLY); // not close-on-exec, as a careless caller
     ASSERT_GE(leaked, 0);
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     ExpectGood(reader.Read(m_good.string()));
     ::close(leaked);
     const std::string proc = "/proc/" + std::to_string(reader.Worker());
@@ -303,13 +303,13 @@ TEST_F(HeaderReaderTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
 
 // A caller with its standard input, output or error closed: the socket takes none of their
 // numbers (else the caller's output would go into it), and reading works as ever.
-TEST_F(HeaderReaderTest, ClosedStandardStreamsAreNotTakenByTheSocket) {
+TEST_F(SoundFileClientTest, ClosedStandardStreamsAreNotTakenByTheSocket) {
     for (const int closed : {0, 1, 2}) {
         SCOPED_TRACE(closed);
         const std::string good = m_good.string();
         const int status = InChild([closed, good] {
             ::close(closed);
-            HeaderReader reader(TestOptions());
+            SoundFileClient reader(TestOptions());
             const audio::SampleFileResult read = reader.Read(good);
             const bool stillClosed = ::fcntl(closed, F_GETFD) < 0 && errno == EBADF;
             return read && read.facts->frames == 88200 && stillClosed;
@@ -320,7 +320,7 @@ TEST_F(HeaderReaderTest, ClosedStandardStreamsAreNotTakenByTheSocket) {
 
 // A caller that dies during a stuck read takes its worker along, whatever signal ends it; the
 // worker, spinning in libsndfile, would otherwise run on for ever at full processor time.
-class WorkerOrphanTest : public HeaderReaderTest, public ::testing::WithParamInterface<int> {};
+class WorkerOrphanTest : public SoundFileClientTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WorkerOrphanTest, WorkerDiesWithItsCaller) {
     int pipeEnds[2];
@@ -331,7 +331,7 @@ TEST_P(WorkerOrphanTest, WorkerDiesWithItsCaller) {
         ::close(pipeEnds[0]);
         WorkerOptions options = TestOptions();
         options.cpuSeconds = 600; // still busy when its caller goes
-        HeaderReader reader(options);
+        SoundFileClient reader(options);
         reader.Begin(stuck);
         const pid_t worker = reader.Worker();
         (void)!::write(pipeEnds[1], &worker, sizeof worker);
@@ -350,7 +350,7 @@ TEST_P(WorkerOrphanTest, WorkerDiesWithItsCaller) {
     EXPECT_TRUE(EndsWithin(worker, 5s)) << "the worker outlived its caller";
 }
 
-INSTANTIATE_TEST_SUITE_P(HeaderReader, WorkerOrphanTest,
+INSTANTIATE_TEST_SUITE_P(SoundFileClient, WorkerOrphanTest,
                          ::testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& row) {
                              return std::string(sigabbrev_np(row.param));
@@ -358,21 +358,21 @@ INSTANTIATE_TEST_SUITE_P(HeaderReader, WorkerOrphanTest,
 
 // A first answer that takes 2.5 s (a disk spinning up; here a worker that starts late) is
 // waited for: only processor time counts against a file.
-TEST_F(HeaderReaderTest, SlowAnswerIsWaitedFor) {
+TEST_F(SoundFileClientTest, SlowAnswerIsWaitedFor) {
     WorkerOptions options = TestOptions();
     options.program = FakeWorker(m_folder, "slow-worker",
                                  std::string("sleep 2.5; exec '") + TQ_TEST_WORKER + "' \"$@\"");
-    HeaderReader reader(options);
+    SoundFileClient reader(options);
     ExpectGood(reader.Read(m_good.string()));
 }
 
 // No answer within the wall-clock bound: the file could not be read in time, which says
 // nothing about the file; the worker is killed and reaped.
-TEST_F(HeaderReaderTest, NoAnswerWithinTheWallBoundIsNotCalledBroken) {
+TEST_F(SoundFileClientTest, NoAnswerWithinTheWallBoundIsNotCalledBroken) {
     WorkerOptions options = TestOptions();
     options.program = FakeWorker(m_folder, "hung-worker", "exec sleep 60");
     options.wallLimit = 1s;
-    HeaderReader reader(options);
+    SoundFileClient reader(options);
     const auto start = std::chrono::steady_clock::now();
     const audio::SampleFileResult read = reader.Read(m_good.string());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s); // guards against a hang only
@@ -383,12 +383,12 @@ TEST_F(HeaderReaderTest, NoAnswerWithinTheWallBoundIsNotCalledBroken) {
 
 // No worker can be started (here: no worker program): with the option, the headers are read
 // in this process, and the note says so once; without it, each file is refused.
-TEST_F(HeaderReaderTest, ReadsHereWhenNoWorkerStarts) {
+TEST_F(SoundFileClientTest, ReadsHereWhenNoWorkerStarts) {
     WorkerOptions options = TestOptions();
     options.program = m_folder.File("no-such-worker").string();
     std::vector<std::string> notes;
     options.readHereWhenNoWorker = [&notes](const std::string& note) { notes.push_back(note); };
-    HeaderReader here(options);
+    SoundFileClient here(options);
     ExpectGood(here.Read(m_good.string()));
     const audio::SampleFileResult other = here.Read(m_other.string());
     ASSERT_TRUE(other) << other.error;
@@ -398,7 +398,7 @@ TEST_F(HeaderReaderTest, ReadsHereWhenNoWorkerStarts) {
                         "process, with no time limit");
 
     options.readHereWhenNoWorker = nullptr;
-    HeaderReader refusing(options);
+    SoundFileClient refusing(options);
     EXPECT_EQ(refusing.Read(m_good.string()).error,
               m_good.string() + ": its header could not be read: no reader process could be "
                                 "started");
@@ -406,12 +406,12 @@ TEST_F(HeaderReaderTest, ReadsHereWhenNoWorkerStarts) {
 
 // The event loop's way: Begin, wait for the descriptor, Poll. A cancelled read kills the busy
 // worker at once; the next read gets a fresh one.
-TEST_F(HeaderReaderTest, BeginPollAndCancel) {
+TEST_F(SoundFileClientTest, BeginPollAndCancel) {
     const auto waitReadable = [](int fd) {
         pollfd ready{fd, POLLIN, 0};
         return ::poll(&ready, 1, 20000) == 1;
     };
-    HeaderReader reader(TestOptions());
+    SoundFileClient reader(TestOptions());
     int fd = reader.Begin(m_good.string());
     ASSERT_GE(fd, 3);
     EXPECT_TRUE(reader.Busy());

@@ -1,18 +1,17 @@
-// Reads sound-file headers in a worker process (tq-worker). Some broken headers make libsndfile
-// loop forever without reading anything (libsndfile 1.2.0 on a WAV file whose format chunk is
-// followed by a chunk whose sizes run past the file); read in our own process, such a file would
-// freeze the window or stop a run over a whole folder. The worker is a program of its own,
-// started with posix_spawn: it shares no lock, thread or descriptor with its caller, holds
-// nothing but its socket (/dev/null stands in for its standard streams), dies with its caller,
-// and has a processor-time limit per request. A worker that uses up that time is ended by the
-// system and the file is refused as likely broken; one that gives no answer within the much
-// longer wall-clock bound (a slow or hung disk) is killed and the file refused as not read in
-// time. The next request gets a fresh worker. A worker that crashes on a file is replaced too.
+// Reads sound files' headers and tempos through the worker program (tq-worker), never in the
+// caller's own process. Some broken headers make libsndfile loop forever without reading anything
+// (libsndfile 1.2.0 on a WAV file whose format chunk is followed by a chunk whose sizes run past
+// the file); read in our own process, such a file would freeze the window or stop a run over a
+// whole folder. Each request has a processor-time limit in the worker (WorkerProcess.h): a worker
+// that uses it up is ended by the system and the file refused as likely broken; one that gives no
+// answer within the much longer wall-clock bound (a slow or hung disk) is killed and the file
+// refused as not read in time. The next request gets a fresh worker; so does the next one after a
+// worker crashed on a file.
 //
-//   tq::worker::HeaderReader reader;          // the worker starts with the first read
+//   tq::worker::SoundFileClient reader;          // the worker starts with the first read
 //   const audio::SampleFileResult read = reader.Read("loop.wav");
 //
-// One reader serves any number of files with one worker, which lives until the reader goes.
+// One client serves any number of files with one worker, which lives until the client goes.
 // ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
 // on the results before them; a run over a folder then costs about what reading it in the
 // caller's own process would. Begin/Poll do one read from an event loop without blocking.
@@ -20,12 +19,13 @@
 // the header comes back first, then the analysis, whose processor time grows with the sound's
 // length (AnalysisCpuSeconds); an analysis cut short (its time, a crash, the clock) or samples
 // that cannot be decoded give the length rule's tempo with a note saying why.
-// POSIX only; not for use from two threads at once; start it from the thread that lives longest
-// (the parent-death signal follows the thread that started the worker).
+// Not for use from two threads at once; start it from the thread that lives longest (the
+// parent-death signal follows the thread that started the worker).
 #pragma once
 
 #include "audio/SampleFacts.h"
 #include "tempo/TempoEstimate.h"
+#include "worker/WorkerProcess.h"
 #include "worker/WorkerWire.h"
 
 #include <chrono>
@@ -55,10 +55,6 @@ struct WorkerOptions {
     std::function<void(const std::string& note)> readHereWhenNoWorker;
 };
 
-// The installed worker beside the running program (the build folder) or in its libexec folder;
-// empty when there is none.
-std::string FindWorkerProgram();
-
 // A file's header and the tempo of its samples, as an analysis gives them.
 struct SampleAnalysis {
     audio::SampleFileResult read; // the header's facts, or why they could not be read
@@ -67,15 +63,15 @@ struct SampleAnalysis {
     std::string note; // "<file>: <why>" when the tempo is the length rule's for want of an analysis
 };
 
-class HeaderReader {
+class SoundFileClient {
 public:
-    explicit HeaderReader(WorkerOptions options = {});
-    ~HeaderReader(); // the worker is told to go and waited for
-    HeaderReader(const HeaderReader&) = delete;
-    HeaderReader& operator=(const HeaderReader&) = delete;
+    explicit SoundFileClient(WorkerOptions options = {});
+    ~SoundFileClient(); // the worker is told to go and waited for
+    SoundFileClient(const SoundFileClient&) = delete;
+    SoundFileClient& operator=(const SoundFileClient&) = delete;
 
-    // What audio::ReadSampleFile(path) gives, or an error value when the worker gave no answer in time,
-    // died, or could not be started.
+    // What audio::ReadSampleFile(path) gives, or an error value when the worker gave no answer in
+    // time, died, or could not be started.
     audio::SampleFileResult Read(const std::string& path);
 
     // Read for each path, in order: `done` gets each path's index and result as it comes. A
@@ -104,18 +100,16 @@ public:
 
     // Starts the worker now, if none runs, so that another thread can then use this reader;
     // false when none can be started.
-    bool Prepare() { return m_worker > 0 || Start(); }
+    bool Prepare() { return m_process.Running() || Start(); }
 
     const WorkerOptions& Options() const { return m_options; }
     // The worker's process id; -1 when none runs.
-    pid_t Worker() const { return m_worker; }
+    pid_t Worker() const { return m_process.Pid(); }
 
 private:
     bool Start();
-    // Closes the socket and ends the worker (killed at once when `kill`, else given `grace` to
-    // leave by itself). Its wait status, or none when it had to be left to be reaped later.
+    // WorkerProcess::Stop, with the inbox of the worker's socket.
     std::optional<int> Stop(bool kill, std::chrono::milliseconds grace);
-    void ReapLeftovers(bool wait);
     audio::SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
     // The length rule's tempo for a file whose header came and whose analysis did not.
     SampleAnalysis CutShort(const std::string& path, audio::SampleFileResult header,
@@ -123,10 +117,8 @@ private:
     void Each(std::span<const std::string> paths, RequestKind kind, const AnalysisDone& done);
 
     WorkerOptions m_options;
-    int m_socket = -1;
-    pid_t m_worker = -1;
+    WorkerProcess m_process;
     bool m_readHere = false;              // no worker could be started: read in this process
-    std::vector<pid_t> m_leftovers;       // killed, not reaped yet
     std::optional<std::string> m_pending; // Begin's path, until Poll, GiveUp or Cancel
     RequestKind m_pendingKind = RequestKind::ReadHeader;
     std::optional<audio::SampleFileResult> m_partial; // an analysis's header, come before its tempo
