@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace tq::audio {
 

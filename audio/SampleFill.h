@@ -7,8 +7,8 @@
 #pragma once
 
 #include "audio/SampleFacts.h"
-#include "tempo/TempoEstimate.h"
 #include "core/CalculatorValues.h"
+#include "tempo/TempoEstimate.h"
 
 #include <cstdint>
 #include <optional>

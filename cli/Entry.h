@@ -18,7 +18,8 @@ class Name {
 public:
     constexpr Name() = default;
     template <std::size_t N>
-    consteval Name(const char (&literal)[N]) : m_text(literal, N - 1) {} // NOLINT: implicit by design
+    consteval Name(const char (&literal)[N])
+        : m_text(literal, N - 1) {} // NOLINT: implicit by design
 
     // A view of text that lives as long as the program (an element of a constexpr table).
     static constexpr Name Static(std::string_view text) {
@@ -57,7 +58,7 @@ struct Entry {
     // its own in JSON, or a JSON alias for scripts written against an older key.
     enum class Show { Both, TextOnly, JsonOnly };
     Show show = Show::Both;
-    std::string reason;     // NoResult: why, when it is not what the calculator's inputs say
+    std::string reason; // NoResult: why, when it is not what the calculator's inputs say
 };
 
 // The entry, written only in the text output or only in JSON.

@@ -1,13 +1,13 @@
 #include "cli/FileCommand.h"
 
-#include "worker/SoundFileClient.h"
 #include "audio/SampleFill.h"
-#include "text/ShownText.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/Report.h"
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
+#include "text/ShownText.h"
+#include "worker/SoundFileClient.h"
 
 #include <chrono>
 #include <functional>

@@ -8,8 +8,6 @@
 
 namespace tq::cli {
 
-
-
 void WriteJsonString(std::ostream& out, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";
     out << '"';

@@ -30,12 +30,12 @@ BENCHMARK(BM_OnCalc)->Unit(benchmark::kMicrosecond);
 
 // The same with every input field holding text the pass must read, convert and write back.
 void BM_OnCalcAllInputs(benchmark::State& state) {
-    const char* inputs[][2] = {{"1000", "120"}, {"1001", "125"}, {"1004", "120"},
-                               {"1013", "2"},   {"1016", "120"}, {"1017", "125"},
-                               {"1010", "120"}, {"1028", "1"},   {"1034", "120"},
-                               {"1036", "44100"}, {"1041", "2"}};
+    const char* inputs[][2] = {{"1000", "120"}, {"1001", "125"},   {"1004", "120"}, {"1013", "2"},
+                               {"1016", "120"}, {"1017", "125"},   {"1010", "120"}, {"1028", "1"},
+                               {"1034", "120"}, {"1036", "44100"}, {"1041", "2"}};
     for (const auto& [name, text] : inputs) {
-        g_window->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+        g_window->findChild<QLineEdit*>(QString::fromLatin1(name))
+            ->setText(QString::fromLatin1(text));
     }
     BM_OnCalc(state);
 }
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (FILE* ini = std::fopen((config.path() + QStringLiteral("/tq.ini")).toLocal8Bit().constData(), "w")) {
+    if (FILE* ini = std::fopen(
+            (config.path() + QStringLiteral("/tq.ini")).toLocal8Bit().constData(), "w")) {
         std::fputs("[TQ]\nSplashOn=1\n", ini); // no splash over the window
         std::fclose(ini);
     }

@@ -68,8 +68,9 @@ TEST(IconMatch, TakesAFewLevelsOnEveryEdgePixel) {
                 for (int x = 0; x < size; ++x) {
                     const QRgb p = image.pixel(x, y);
                     if (qAlpha(p) > 0 && qAlpha(p) < 255) {
-                        image.setPixel(x, y, qRgba(Clamp(qRed(p) + levels), Clamp(qGreen(p) + levels),
-                                                   Clamp(qBlue(p) + levels), qAlpha(p)));
+                        image.setPixel(x, y,
+                                       qRgba(Clamp(qRed(p) + levels), Clamp(qGreen(p) + levels),
+                                             Clamp(qBlue(p) + levels), qAlpha(p)));
                     }
                 }
             }
@@ -89,8 +90,7 @@ struct ChangeCase {
 std::size_t KeyWing(const std::vector<icon::Shape>& shapes) {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (shapes[i].kind == icon::ShapeKind::Polygon && shapes[i].fill.to != 0 &&
-            shapes[i].minSize == 0 && shapes[i].points.size() == 4 &&
-            shapes[i].points[0].x > 100) {
+            shapes[i].minSize == 0 && shapes[i].points.size() == 4 && shapes[i].points[0].x > 100) {
             return i;
         }
     }

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildResult;
-using test::RunInChild;
 using test::RowName;
+using test::RunInChild;
 using test::TempConfigFolder;
 
 int ReadCent(int defaultValue = 7) {

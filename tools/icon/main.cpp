@@ -56,8 +56,8 @@ bool Check(const QString& folder) {
         same = false;
     }
     for (const int size : kSizes) {
-        const QString difference = tq::icon::PictureDifference(
-            QImage(PngPath(folder, size)), tq::icon::Paint(shapes, size));
+        const QString difference = tq::icon::PictureDifference(QImage(PngPath(folder, size)),
+                                                               tq::icon::Paint(shapes, size));
         if (!difference.isEmpty()) {
             std::fprintf(stderr, "%s is not what the generator makes: %s\n",
                          qPrintable(PngPath(folder, size)), qPrintable(difference));

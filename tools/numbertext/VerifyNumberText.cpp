@@ -5,8 +5,8 @@
 //   tq_verify_numbertext [--first HEX] [--last HEX] [--step N] [--threads N]
 //
 // Exit status 0 when everything matched, 1 on any mismatch, 2 on bad arguments.
-#include "tools/numbertext/ReferenceText.h"
 #include "text/NumberText.h"
+#include "tools/numbertext/ReferenceText.h"
 
 #include <algorithm>
 #include <atomic>

@@ -10,9 +10,7 @@
 // does the window's end. The wall-clock bound of the reader is a window timer.
 #include "ui/dialogs/CalcDlg.h"
 
-#include "worker/SoundFileClient.h"
 #include "audio/SampleFill.h"
-#include "text/ShownText.h"
 #include "audio/SoundFileTypes.h"
 #include "core/Calculate.h"
 #include "platform/BusyCursor.h"
@@ -23,7 +21,9 @@
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "text/NumberText.h"
+#include "text/ShownText.h"
 #include "ui/dialogs/PitchModDlg.h"
+#include "worker/SoundFileClient.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,8 +85,7 @@ std::string BpmText(double bpm) {
 std::string SampleLine(const std::string& path, const tempo::TempoEstimate& estimate,
                        std::optional<double> bars, std::optional<double> tempo,
                        const std::string& why) {
-    std::string line =
-        ShortName(EscapeControls(std::filesystem::path(path).filename().string()));
+    std::string line = ShortName(EscapeControls(std::filesystem::path(path).filename().string()));
     line += ": ";
     if (!tempo) {
         line += "no beat heard, and no power of two of bars fits its length";

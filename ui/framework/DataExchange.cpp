@@ -2,8 +2,8 @@
 
 #include "platform/DialogWindow.h"
 #include "platform/MessageBox.h"
-#include "ui/framework/Dialog.h"
 #include "text/NumberText.h"
+#include "ui/framework/Dialog.h"
 
 #include <cmath>
 #include <new>

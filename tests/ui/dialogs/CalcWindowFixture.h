@@ -2,7 +2,6 @@
 // message box answered and recorded.
 #pragma once
 
-#include "worker/SoundFileClient.h"
 #include "res/CalcTemplate.h"
 #include "res/SideTemplates.h"
 #include "support/DialogDriver.h"
@@ -14,6 +13,7 @@
 #include "ui/dialogs/CalcDlg.h"
 #include "ui/dialogs/PitchModDlg.h"
 #include "ui/dialogs/SampleLengthDlg.h"
+#include "worker/SoundFileClient.h"
 
 #include <QCoreApplication>
 #include <QDialog>
