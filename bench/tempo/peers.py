@@ -60,10 +60,13 @@ def arguments():
                         help="where the material is made and kept")
     parser.add_argument("--jobs", type=int, default=2,
                         help="renders and makings side by side, and peer processes")
-    parser.add_argument("--only", help="comma-separated: " + ",".join(material.CATEGORIES) + ",sweep")
+    parser.add_argument("--only", help="comma-separated: " + ",".join(material.CATEGORIES)
+                        + ",sweep")
     parser.add_argument("--part", choices=("tuning", "heldout", "all"), default="all")
     parser.add_argument("--match", help="only files whose path matches this regular expression")
     parser.add_argument("--tempolar-only", action="store_true", help="skip the peers")
+    parser.add_argument("--peers", default="aubio,soundstretch,bpm",
+                        help="the peers to run (comma-separated; aubio takes most of the time)")
     parser.add_argument("--misses", action="store_true", help="list every file tq-calc misses")
     parser.add_argument("--sweep", action="store_true",
                         help="add the old sweep: songs re-rendered at --sweep-tempos")
@@ -95,6 +98,8 @@ def main():
     results = {programs.TEMPOLAR: programs.tempolar(args.tq_calc, paths)}
     if not args.tempolar_only:
         for name in programs.PEERS:
+            if name.split()[0] not in args.peers.split(","):
+                continue
             print(f"running {name}...", file=sys.stderr)
             results[name] = programs.peer(name, paths, args.jobs)
     verdicts = {programs.TEMPOLAR}
@@ -111,7 +116,8 @@ def main():
     readings = results[programs.TEMPOLAR][0]
     if main_items:
         report.breakdown("genre", main_items, readings, lambda i: i.genre)
-        report.breakdown("tempo", main_items, readings, lambda i: report.band(i.truth))
+        report.breakdown("tempo", main_items, readings, lambda i: report.band(i.truth),
+                         lambda groups: sorted(groups, key=lambda name: int(name.split("-")[0])))
         report.breakdown("length", main_items, readings, lambda i: i.length,
                          lambda groups: [g for g in report.LENGTHS if g in groups])
         report.miss_kinds(main_items, readings)

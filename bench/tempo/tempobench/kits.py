@@ -42,7 +42,8 @@ KITS = {
 FALLBACK = {"clap": "snare", "ride": "hat", "crash": "open", "tom": "snare"}
 ROLES = ("kick", "snare", "clap", "hat", "open", "ride", "crash", "tom")
 HARD, SOFT = 0.8, 0.3  # the velocities whose layers play a full hit and a ghost note
-# Each role's loudest sample level, so that every kit's mix is balanced alike (kits differ by 20 dB).
+# Each role's loudest sample level, so that every kit's mix is balanced alike (kits differ by
+# 20 dB).
 LEVEL = dict(kick=1.0, snare=0.8, clap=0.7, hat=0.3, open=0.3, ride=0.3, crash=0.4, tom=0.6)
 
 

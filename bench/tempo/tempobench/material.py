@@ -132,7 +132,8 @@ def genre_song_items(builder):
         tempos = pick.sample(spec["tempos"], 3)
         for bpm, kit in zip(tempos, pick.sample(TUNING_KITS, 2) + pick.sample(HELDOUT_KITS, 1)):
             part = "heldout" if kit in HELDOUT_KITS else "tuning"
-            path = builder.path("genre-songs", f"{genre.replace(' ', '-')}_{bpm}_{kits.slug(kit)}.wav")
+            name = f"{genre.replace(' ', '-')}_{bpm}_{kits.slug(kit)}"
+            path = builder.path("genre-songs", name + ".wav")
             variants = [(path[:-4] + f"_{how}.wav", how) for how in ("x2", "padded")]
             builder.items.append(Item(path, "genre songs", "song", bpm, part, genre, kit, "song",
                                       mix="mix"))
@@ -141,7 +142,8 @@ def genre_song_items(builder):
             if not os.path.exists(path):
                 builder.tasks.append((_write_genre_song, (path, genre, kit, bpm, variants)))
             elif any(not os.path.exists(variant) for variant, _ in variants):
-                builder.tasks.append((songs.write_variants, (path, bpm, 4 * 48, variants)))
+                beats = 4 * len(patterns.song_plans(genre))
+                builder.tasks.append((songs.write_variants, (path, bpm, beats, variants)))
 
 
 def _song_cuts(builder, name, bpm, beats, first_bars, rendered, family, part):
@@ -169,8 +171,7 @@ def song_items(builder, renders):
     for name in songs.names():
         bpm, columns = songs.describe(name)
         rendered = renders.get((name, bpm))
-        starts = songs.bar_starts(columns)
-        if rendered is None or starts is None:
+        if rendered is None or not songs.in_four_four(columns):
             print(f"left out: {name} (not rendered, or not all in 4/4)", file=sys.stderr)
             continue
         part = "heldout" if name in HELDOUT_SONGS else "tuning"

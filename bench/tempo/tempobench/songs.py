@@ -32,11 +32,9 @@ def describe(name):
     return bpm, columns
 
 
-def bar_starts(columns):
-    """The beat at which each bar starts, when every column is a bar of 4/4 (else None)."""
-    if any(beats != 4 for beats in columns):
-        return None
-    return [4 * i for i in range(len(columns))]
+def in_four_four(columns):
+    """Whether every column of the song's sequence is a bar of 4/4, so that bars are 4 beats."""
+    return all(beats == 4 for beats in columns)
 
 
 def render(name, bpm, folder):
