@@ -102,7 +102,8 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 
 } // namespace
 
-TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds) {
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
+                            [[maybe_unused]] const TempoRange& range) {
     // Below kLowestAnalysedRate, a frame of the onset envelope spans more than a drum hit lasts.
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
@@ -168,7 +169,7 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
 }
 
 TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t channels,
-                           std::int32_t rate, std::int64_t frames) {
+                           std::int32_t rate, std::int64_t frames, const TempoRange& range) {
     if (channels < 1 || rate < 1 || frames < 1) {
         return TempoFromLength(rate >= 1 ? static_cast<double>(frames) / rate : 0.0);
     }
@@ -178,7 +179,7 @@ TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t chan
     const std::size_t given = std::min(interleaved.size() / static_cast<std::size_t>(channels),
                                        static_cast<std::size_t>(frames));
     mono.Add(interleaved.first(given * static_cast<std::size_t>(channels)));
-    return TempoFromMono(mono.Samples(), mono.Rate(), seconds);
+    return TempoFromMono(mono.Samples(), mono.Rate(), seconds, range);
 }
 
 } // namespace tq::tempo

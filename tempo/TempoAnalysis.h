@@ -27,12 +27,14 @@ constexpr std::int32_t kMostLoopBeats = 256;
 
 // The analysis on the sound mixed to mono at `rate` samples per second (all of it, or as much of
 // its start as was decoded), for a sound of exactly `seconds`.
-TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds);
+// `range` narrows the tempos the music's tempo is chosen from.
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
+                            const TempoRange& range = {});
 
 // The whole analysis on decoded samples: `interleaved` holds `channels` samples per frame, at
 // `rate` frames per second; `frames` is the sound's exact length in frames, which may be more
 // than the samples given (a long file decoded only in part).
 TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t channels,
-                           std::int32_t rate, std::int64_t frames);
+                           std::int32_t rate, std::int64_t frames, const TempoRange& range = {});
 
 } // namespace tq::tempo

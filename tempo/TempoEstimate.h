@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tq::tempo {
 
@@ -18,6 +19,22 @@ enum class TempoSource {
 };
 
 std::string_view TempoSourceName(TempoSource source); // "length" or "music"
+
+// The tempos the musician asks the analysis to choose within (`--range 88-175`, the window's
+// "Tempo range"), in beats per minute; both 0: the analysis chooses by itself.
+struct TempoRange {
+    double slowest = 0;
+    double fastest = 0;
+    bool Automatic() const { return !(slowest > 0 && fastest > slowest); }
+};
+
+// Another reading of the same sound: its tempo, the beats the sample spans at it, and how well the
+// sound supports it, 0 (not at all) to 1 (as well as anything can).
+struct TempoAlternative {
+    double tempo = 0;
+    double beats = 0;
+    double strength = 0;
+};
 
 struct TempoEstimate {
     // The tempo settled on, in beats per minute, with the beats the sample spans at it (a whole
@@ -33,6 +50,9 @@ struct TempoEstimate {
     TempoSource source = TempoSource::Length;
     bool beat = false;   // whether the music shows a beat at all
     double strength = 0; // how clearly: 0 (none) to 1 (a perfectly regular pulse)
+    // The next readings after the one settled on (half, double, 3/2...), strongest first; empty
+    // when the music shows no beat.
+    std::vector<TempoAlternative> alternatives;
 };
 
 // Today's rule from the length alone: what a sample of `seconds` gives without its music.
