@@ -13,7 +13,7 @@ import sys
 
 from . import audio, kits, patterns, songs
 
-MATERIAL = "v1"  # a new name when the making changes, so that old files are not taken for new
+MATERIAL = "v2"  # a new name when the making changes, so that old files are not taken for new
 HELDOUT_SONGS = ("GM_kit_Jazzy", "GM_kit_demo3")
 HELDOUT_KITS = ("ForzeeStereo", "Millo_MultiLayered3", "Millo-Drums_v.1", "HardElectro1")
 TUNING_KITS = tuple(kit for kit in kits.KITS if kit not in HELDOUT_KITS)
@@ -70,7 +70,8 @@ class Builder:
 
 
 def _write_pattern(path, genre, kit, bpm, plans, frames):
-    audio.write_wav(path, patterns.render(genre, kit, bpm, plans, frames, seed=path))
+    sound = patterns.render(genre, kit, bpm, plans, frames, seed=os.path.basename(path))
+    audio.write_wav(path, sound)
 
 
 def _write_issue(path, genre, kit, repeats, balance):
@@ -117,7 +118,7 @@ def pattern_items(builder):
 def _write_genre_song(path, genre, kit, bpm, variants):
     plans = patterns.song_plans(genre)
     frames = audio.frames_of(4 * len(plans) + 8, bpm)  # the last bar rings for two more
-    sound = patterns.render(genre, kit, bpm, plans, frames, seed=path)
+    sound = patterns.render(genre, kit, bpm, plans, frames, seed=os.path.basename(path))
     audio.write_wav(path, sound)
     songs.write_variants(path, bpm, 4 * len(plans), variants)
 

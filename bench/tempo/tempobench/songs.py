@@ -39,7 +39,9 @@ def in_four_four(columns):
 
 def render(name, bpm, folder):
     """The song rendered at `bpm` (a cached WAV file), or None when h2cli fails. Tempo markers on
-    the song's timeline would override <bpm>: they are taken out, so the whole song plays at it."""
+    the song's timeline would override <bpm>: they are taken out, so the whole song plays at it.
+    Hydrogen draws its humanizing anew on every render: it is turned off, so that every machine
+    renders the same sound (the song's swing stays; the patterns bring their own seeded timing)."""
     out = os.path.join(folder, f"{name}_{bpm:g}.wav")
     if os.path.exists(out):
         return out
@@ -49,6 +51,8 @@ def render(name, bpm, folder):
     text = re.sub(r"<bpm>[^<]*</bpm>", f"<bpm>{bpm:g}</bpm>", text, count=1)
     for tag in ("BPMTimeLine", "timeline"):
         text = re.sub(rf"<{tag}>.*?</{tag}>", f"<{tag}/>", text, flags=re.S)
+    for tag in ("humanize_time", "humanize_velocity"):
+        text = re.sub(rf"<{tag}>[^<]*</{tag}>", f"<{tag}>0</{tag}>", text)
     song = out[:-len(".wav")] + ".h2song"
     with open(song, "w", encoding="utf-8") as target:
         target.write(text)
