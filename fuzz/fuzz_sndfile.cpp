@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(*facts.pcmBytes == facts.frames * facts.channels * *facts.bits / 8);
     }
 
-    const tq::worker::SoundTempo tempo = tq::worker::AnalyseSoundMemory(bytes, "input", 4.0);
+    const tq::worker::SoundTempo tempo = tq::worker::AnalyseSoundMemory(bytes, "input", {}, 4.0);
     const tq::tempo::TempoEstimate& found = tempo.estimate;
     Check(tempo.sound.decoded <= static_cast<std::int64_t>(4.0 * tempo.sound.rate) + 1);
     Check(found.tempo.has_value() == found.beats.has_value());

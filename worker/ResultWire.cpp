@@ -1,5 +1,7 @@
 #include "worker/ResultWire.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -99,6 +101,14 @@ template <typename Estimate, typename Visit> void EachField(Estimate& estimate, 
     visit(estimate.strength);
 }
 
+// An alternative whose figures are what the estimate promises: a positive, finite tempo and
+// number of beats, and a strength from 0 to 1.
+bool Plausible(const tempo::TempoAlternative& alternative) {
+    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
+    return positive(alternative.tempo) && positive(alternative.beats) &&
+           alternative.strength >= 0 && alternative.strength <= 1;
+}
+
 constexpr std::uint8_t kError = 0;
 constexpr std::uint8_t kFacts = 1;
 
@@ -144,6 +154,14 @@ std::vector<std::byte> EncodeTempo(const TempoAnswer& answer) {
     EachField(
         *answer.estimate, [&out](const auto& field) { out.Put(field); }, 0);
     out.Put(static_cast<std::uint8_t>(answer.estimate->source));
+    const std::vector<tempo::TempoAlternative>& alternatives = answer.estimate->alternatives;
+    const std::size_t count = std::min(alternatives.size(), kMostAlternatives);
+    out.Put(static_cast<std::uint8_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        out.Put(alternatives[i].tempo);
+        out.Put(alternatives[i].beats);
+        out.Put(alternatives[i].strength);
+    }
     out.Put(answer.note);
     return out.Take();
 }
@@ -159,12 +177,24 @@ std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
         estimate, [&in](auto& field) { in.Get(field); }, 0);
     std::uint8_t source = 0xFF;
     in.Get(source);
+    std::uint8_t count = 0;
+    in.Get(count);
+    if (count > kMostAlternatives) {
+        return std::nullopt;
+    }
+    estimate.alternatives.resize(count);
+    for (tempo::TempoAlternative& alternative : estimate.alternatives) {
+        in.Get(alternative.tempo);
+        in.Get(alternative.beats);
+        in.Get(alternative.strength);
+    }
     in.Get(answer.note);
-    if (!in.Done() || source > static_cast<std::uint8_t>(tempo::TempoSource::Music)) {
+    if (!in.Done() || source > static_cast<std::uint8_t>(tempo::TempoSource::Music) ||
+        !std::ranges::all_of(estimate.alternatives, Plausible)) {
         return std::nullopt;
     }
     estimate.source = static_cast<tempo::TempoSource>(source);
-    answer.estimate = estimate;
+    answer.estimate = std::move(estimate);
     return answer;
 }
 

@@ -21,7 +21,11 @@ std::vector<std::byte> EncodeResult(const audio::SampleFileResult& result);
 std::optional<audio::SampleFileResult> DecodeResult(std::span<const std::byte> bytes);
 
 // A sample's tempo as the worker found it, with the note that says why it comes from the length
-// alone when the samples could not be analysed (empty otherwise). No estimate: no bytes.
+// alone when the samples could not be analysed (empty otherwise). No estimate: no bytes. The
+// first kMostAlternatives of the estimate's alternatives go on the wire; an answer with more, or
+// with one whose tempo or beats are not positive and finite or whose strength is not from 0 to 1,
+// does not decode.
+inline constexpr std::size_t kMostAlternatives = 8;
 struct TempoAnswer {
     std::optional<tempo::TempoEstimate> estimate;
     std::string note;

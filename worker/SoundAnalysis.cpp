@@ -9,7 +9,8 @@ namespace tq::worker {
 
 namespace {
 
-template <typename DecodeWith> SoundTempo Analyse(std::string_view name, DecodeWith decode) {
+template <typename DecodeWith>
+SoundTempo Analyse(std::string_view name, const tempo::TempoRange& range, DecodeWith decode) {
     SoundTempo result;
     std::optional<tempo::MonoDecimator> mono;
     result.sound =
@@ -28,21 +29,22 @@ template <typename DecodeWith> SoundTempo Analyse(std::string_view name, DecodeW
         }
         return result;
     }
-    result.estimate = tempo::TempoFromMono(mono->Samples(), mono->Rate(), seconds);
+    result.estimate = tempo::TempoFromMono(mono->Samples(), mono->Rate(), seconds, range);
     return result;
 }
 
 } // namespace
 
-SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds) {
-    return Analyse(path, [&](const audio::SoundBlock& block) {
+SoundTempo AnalyseSoundFile(const std::string& path, const tempo::TempoRange& range,
+                            double maxSeconds) {
+    return Analyse(path, range, [&](const audio::SoundBlock& block) {
         return audio::DecodeSound(path, maxSeconds, block);
     });
 }
 
 SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
-                              double maxSeconds) {
-    return Analyse(name, [&](const audio::SoundBlock& block) {
+                              const tempo::TempoRange& range, double maxSeconds) {
+    return Analyse(name, range, [&](const audio::SoundBlock& block) {
         return audio::DecodeSoundMemory(bytes, name, maxSeconds, block);
     });
 }

@@ -12,16 +12,17 @@
 
 namespace tq::worker {
 
-// The analysis of the file at `path`, decoding at most `maxSeconds` of it; the length still comes
-// from the header. `sound.error` is set, and the estimate is the length rule's, when the samples
-// could not be decoded at all.
+// The analysis of the file at `path`, choosing its tempo within `range`, decoding at most
+// `maxSeconds` of it; the length still comes from the header. `sound.error` is set, and the
+// estimate is the length rule's, when the samples could not be decoded at all.
 struct SoundTempo {
     audio::DecodedSound sound;
     tempo::TempoEstimate estimate;
 };
-SoundTempo AnalyseSoundFile(const std::string& path, double maxSeconds = 600.0);
+SoundTempo AnalyseSoundFile(const std::string& path, const tempo::TempoRange& range = {},
+                            double maxSeconds = 600.0);
 // The same for a whole file held in memory; `name` stands for the file in the error text.
 SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
-                              double maxSeconds = 600.0);
+                              const tempo::TempoRange& range = {}, double maxSeconds = 600.0);
 
 } // namespace tq::worker

@@ -33,6 +33,11 @@ audio::SampleFileResult Failure(const std::string& path, std::string_view reason
     return result;
 }
 
+// A file asked for with a range the worker would refuse: never sent.
+audio::SampleFileResult RangeRefused(const std::string& path) {
+    return Failure(path, "its tempo was asked for within a range the analysis does not take");
+}
+
 std::string CpuText(int seconds) {
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
@@ -112,26 +117,29 @@ audio::SampleFileResult SoundFileClient::Read(const std::string& path) {
 }
 
 void SoundFileClient::ReadEach(std::span<const std::string> paths, const Done& done) {
-    Each(paths, RequestKind::ReadHeader, [&done](std::size_t index, SampleAnalysis analysis) {
+    Each(paths, RequestKind::ReadHeader, {}, [&done](std::size_t index, SampleAnalysis analysis) {
         done(index, std::move(analysis.read));
     });
 }
 
-SampleAnalysis SoundFileClient::Analyse(const std::string& path) {
+SampleAnalysis SoundFileClient::Analyse(const std::string& path, const tempo::TempoRange& range) {
     SampleAnalysis analysis;
-    AnalyseEach(std::span(&path, 1),
-                [&analysis](std::size_t, SampleAnalysis result) { analysis = std::move(result); });
+    AnalyseEach(
+        std::span(&path, 1),
+        [&analysis](std::size_t, SampleAnalysis result) { analysis = std::move(result); }, range);
     return analysis;
 }
 
-void SoundFileClient::AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done) {
-    Each(paths, RequestKind::AnalyseTempo, done);
+void SoundFileClient::AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done,
+                                  const tempo::TempoRange& range) {
+    Each(paths, RequestKind::AnalyseTempo, range, done);
 }
 
 void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
-                           const AnalysisDone& done) {
+                           const tempo::TempoRange& range, const AnalysisDone& done) {
     Cancel();
     const bool analyse = kind == RequestKind::AnalyseTempo;
+    const bool refused = analyse && !RangeAllowed(range);
     std::size_t answered = 0;      // paths[answered] is the one whose answer comes next
     std::size_t sent = 0;          // the paths before this one have gone to the worker
     std::deque<std::size_t> ahead; // the size of each request sent and not answered yet
@@ -139,8 +147,10 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
     // A worker that died since the last request (killed from outside, say) is found out when a
     // request cannot be sent or gets no answer; a fresh one then gets the request once more.
     bool retried = false;
-    // After a worker got stuck or died with several requests out, it is not known which path did
-    // it (the answers before it may have been held back): those paths go again one at a time.
+    // After a worker got stuck or died with several header reads out, it is not known which path
+    // did it (the answers before it may have been held back): those paths go again one at a time.
+    // The worker sends an analysis's answers before it takes the next request: there the path
+    // whose answer did not come did it, and pays for it once.
     std::size_t carefulUntil = 0;
     std::vector<std::byte> batch;
     std::vector<std::byte> answer;
@@ -160,15 +170,20 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
         analysis.read = std::move(read);
         return analysis;
     };
+    const auto size = [kind](const std::string& path) { return RequestPayloadSize(kind, path); };
     const auto mayGoAhead = [&](const std::string& path) {
-        return path.size() < kMaxMessage &&
+        return size(path) < kMaxMessage &&
                (sent == answered || (answered >= carefulUntil && ahead.size() < kAheadCount &&
-                                     aheadBytes + path.size() <= kAheadBytes));
+                                     aheadBytes + size(path) <= kAheadBytes));
     };
 
     while (answered < paths.size()) {
         const std::string& path = paths[answered];
-        if (path.size() >= kMaxMessage) {
+        if (refused) {
+            give(headerOnly(RangeRefused(path)));
+            continue;
+        }
+        if (size(path) >= kMaxMessage) {
             give(headerOnly(Failure(path, "its name is too long"))); // nothing was sent after it
             continue;
         }
@@ -201,9 +216,9 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
         if (sent == answered || ahead.size() <= kAheadCount / 2) {
             batch.clear();
             while (sent < paths.size() && mayGoAhead(paths[sent])) {
-                AppendMessage(batch, kind, paths[sent]);
-                ahead.push_back(paths[sent].size());
-                aheadBytes += paths[sent].size();
+                AppendRequest(batch, kind, paths[sent], range);
+                ahead.push_back(size(paths[sent]));
+                aheadBytes += size(paths[sent]);
                 ++sent;
             }
             sending = SendAll(m_process.Socket(), batch);
@@ -253,7 +268,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
             give(CutShort(path, std::move(*header), status, late));
         } else if (header) {
             give(headerOnly(std::move(*header)));
-        } else if (lastSent > answered + 1) {
+        } else if (lastSent > answered + 1 && !analyse) {
             carefulUntil = lastSent;
         } else if (late || cpu || retried) {
             give(headerOnly(Ended(path, status, late)));
@@ -263,11 +278,24 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
     }
 }
 
-int SoundFileClient::Begin(const std::string& path, bool analyse) {
+int SoundFileClient::Begin(const std::string& path) {
+    return Send(path, RequestKind::ReadHeader, {});
+}
+
+int SoundFileClient::BeginAnalysis(const std::string& path, const tempo::TempoRange& range) {
+    return Send(path, RequestKind::AnalyseTempo, range);
+}
+
+int SoundFileClient::Send(const std::string& path, RequestKind kind,
+                          const tempo::TempoRange& range) {
     Cancel();
     m_pending = path;
-    m_pendingKind = analyse ? RequestKind::AnalyseTempo : RequestKind::ReadHeader;
-    if (path.size() >= kMaxMessage) {
+    m_pendingKind = kind;
+    if (kind == RequestKind::AnalyseTempo && !RangeAllowed(range)) {
+        m_early = RangeRefused(path);
+        return -1;
+    }
+    if (RequestPayloadSize(kind, path) >= kMaxMessage) {
         m_early = Failure(path, "its name is too long");
         return -1;
     }
@@ -280,7 +308,7 @@ int SoundFileClient::Begin(const std::string& path, bool analyse) {
         return -1;
     }
     std::vector<std::byte> request;
-    AppendMessage(request, m_pendingKind, path);
+    AppendRequest(request, kind, path, range);
     if (!SendAll(m_process.Socket(), request)) {
         m_early = Ended(path, Stop(true, 2s), false);
         return -1;

@@ -15,10 +15,12 @@
 // ReadEach sends the worker several paths ahead, so that it reads headers while the caller works
 // on the results before them; a run over a folder then costs about what reading it in the
 // caller's own process would. Begin/Poll do one read from an event loop without blocking.
-// Analyse, AnalyseEach and Begin(path, true) ask the worker for the tempo of the samples as well:
-// the header comes back first, then the analysis, whose processor time grows with the sound's
-// length (AnalysisCpuSeconds); an analysis cut short (its time, a crash, the clock) or samples
-// that cannot be decoded give the length rule's tempo with a note saying why.
+// Analyse, AnalyseEach and BeginAnalysis ask the worker for the tempo of the samples as well,
+// chosen within a tempo range (automatic unless given): the header comes back first, then the
+// analysis, whose processor time grows with the sound's length (AnalysisCpuSeconds); an analysis
+// cut short (its time, a crash, the clock) or samples that cannot be decoded give the length
+// rule's tempo with a note saying why. A range RangeAllowed (WorkerWire.h) refuses is never sent:
+// the file gets an error saying so.
 // Not for use from two threads at once; start it from the thread that lives longest (the
 // parent-death signal follows the thread that started the worker).
 #pragma once
@@ -84,17 +86,20 @@ public:
     // when the request could not go out: Poll then gives the failure at once. GiveUp ends a read
     // whose wall-clock bound has passed, Cancel one that is no longer wanted; both kill the
     // worker, which is then busy with it, and never wait for it to go.
-    int Begin(const std::string& path, bool analyse = false);
+    int Begin(const std::string& path);
     std::optional<audio::SampleFileResult> Poll();
     audio::SampleFileResult GiveUp();
-    // The same for a Begin(path, true): the header and the tempo.
+    // The same for the header and the tempo, chosen within `range`.
+    int BeginAnalysis(const std::string& path, const tempo::TempoRange& range = {});
     std::optional<SampleAnalysis> PollAnalysis();
     SampleAnalysis GiveUpAnalysis();
 
-    // The header and the tempo of the samples, for one file or each of several (as ReadEach).
-    SampleAnalysis Analyse(const std::string& path);
+    // The header and the tempo of the samples, chosen within `range`, for one file or each of
+    // several (as ReadEach).
+    SampleAnalysis Analyse(const std::string& path, const tempo::TempoRange& range = {});
     using AnalysisDone = std::function<void(std::size_t index, SampleAnalysis analysis)>;
-    void AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done);
+    void AnalyseEach(std::span<const std::string> paths, const AnalysisDone& done,
+                     const tempo::TempoRange& range = {});
     void Cancel();
     bool Busy() const { return m_pending.has_value(); }
 
@@ -114,7 +119,9 @@ private:
     // The length rule's tempo for a file whose header came and whose analysis did not.
     SampleAnalysis CutShort(const std::string& path, audio::SampleFileResult header,
                             std::optional<int> status, bool late) const;
-    void Each(std::span<const std::string> paths, RequestKind kind, const AnalysisDone& done);
+    int Send(const std::string& path, RequestKind kind, const tempo::TempoRange& range);
+    void Each(std::span<const std::string> paths, RequestKind kind, const tempo::TempoRange& range,
+              const AnalysisDone& done);
 
     WorkerOptions m_options;
     WorkerProcess m_process;

@@ -82,8 +82,8 @@ std::string PathOf(const Message& request) {
 
 // The tempo of a file whose header was read: the analysis of its samples, or the length rule's
 // with a note when they could not be decoded.
-TempoAnswer AnalyseFile(const std::string& path) {
-    const SoundTempo analysed = AnalyseSoundFile(path);
+TempoAnswer AnalyseFile(const std::string& path, const tempo::TempoRange& range) {
+    const SoundTempo analysed = AnalyseSoundFile(path, range);
     TempoAnswer answer;
     answer.estimate = analysed.estimate;
     if (!analysed.sound.error.empty()) {
@@ -128,7 +128,12 @@ void ServeRequests(int fd, int cpuSeconds) {
             hold(RequestKind::ReadHeader, EncodeResult(audio::ReadSampleFile(PathOf(message))));
             break;
         case RequestKind::AnalyseTempo: {
-            const std::string path = PathOf(message);
+            const std::optional<AnalyseRequest> asked = ReadAnalyseRequest(message.payload);
+            if (!asked) {
+                hold(RequestKind::Unknown, std::span<const std::byte>{});
+                break;
+            }
+            const std::string& path = asked->path;
             const audio::SampleFileResult header = audio::ReadSampleFile(path);
             hold(RequestKind::ReadHeader, EncodeResult(header));
             TempoAnswer answer;
@@ -138,7 +143,7 @@ void ServeRequests(int fd, int cpuSeconds) {
                     return;
                 }
                 allowance.RenewFor(AnalysisCpuSeconds(allowance.Seconds(), header.facts->seconds));
-                answer = AnalyseFile(path);
+                answer = AnalyseFile(path, asked->range);
             }
             hold(RequestKind::AnalyseTempo, EncodeTempo(answer));
             // Sent at once too: an answer held back while the next request gets stuck would be

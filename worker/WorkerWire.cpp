@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <poll.h>
@@ -15,7 +16,53 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// An AnalyseTempo request's range: the slowest tempo, then the fastest, as doubles.
+constexpr std::size_t kRangeBytes = 2 * sizeof(double);
+
 } // namespace
+
+bool RangeAllowed(const tempo::TempoRange& range) {
+    if (range.slowest == 0 && range.fastest == 0) {
+        return true;
+    }
+    constexpr double kMostField = std::numeric_limits<float>::max();
+    // Written so that a NaN fails every comparison and is refused.
+    return range.slowest > 0 && range.fastest > range.slowest && range.fastest <= kMostField &&
+           range.fastest >= 2 * range.slowest - kRangeOctaveSlackBpm;
+}
+
+void AppendRequest(std::vector<std::byte>& out, RequestKind kind, std::string_view path,
+                   const tempo::TempoRange& range) {
+    if (kind != RequestKind::AnalyseTempo) {
+        AppendMessage(out, kind, path);
+        return;
+    }
+    std::vector<std::byte> payload(kRangeBytes + path.size());
+    std::memcpy(payload.data(), &range.slowest, sizeof range.slowest);
+    std::memcpy(payload.data() + sizeof range.slowest, &range.fastest, sizeof range.fastest);
+    std::memcpy(payload.data() + kRangeBytes, path.data(), path.size());
+    AppendMessage(out, kind, payload);
+}
+
+std::size_t RequestPayloadSize(RequestKind kind, std::string_view path) {
+    return path.size() + (kind == RequestKind::AnalyseTempo ? kRangeBytes : 0);
+}
+
+std::optional<AnalyseRequest> ReadAnalyseRequest(std::span<const std::byte> payload) {
+    if (payload.size() < kRangeBytes) {
+        return std::nullopt;
+    }
+    AnalyseRequest request;
+    std::memcpy(&request.range.slowest, payload.data(), sizeof request.range.slowest);
+    std::memcpy(&request.range.fastest, payload.data() + sizeof request.range.slowest,
+                sizeof request.range.fastest);
+    if (!RangeAllowed(request.range)) {
+        return std::nullopt;
+    }
+    const auto path = payload.subspan(kRangeBytes);
+    request.path.assign(reinterpret_cast<const char*>(path.data()), path.size());
+    return request;
+}
 
 void AppendMessage(std::vector<std::byte>& out, RequestKind kind,
                    std::span<const std::byte> payload) {

@@ -5,20 +5,26 @@
 // payload of that kind's answer, of any length. Answers come in the order of the requests.
 //
 //   request  ReadHeader: the file's path              answer ReadHeader: EncodeResult(...)
-//   request  AnalyseTempo: the file's path            answers ReadHeader: EncodeResult(...), sent
-//                                                     at once; then AnalyseTempo: EncodeTempo(...)
+//   request  AnalyseTempo: the tempo range (its       answers ReadHeader: EncodeResult(...), sent
+//            slowest and its fastest tempo, two       at once; then AnalyseTempo: EncodeTempo(...)
+//            doubles), then the file's path
 //
 // An analysis sends the header's answer before it starts, so that a caller whose analysis is cut
 // short (its processor time, a crash, the clock) still has the header and falls back on the
-// length. A new kind adds a value here, its handling in ServeRequests (WorkerServe.cpp), and a
+// length. A request the worker cannot take (an AnalyseTempo too short to hold a range, or with a
+// range RangeAllowed refuses) is answered as one of a kind it does not know: one answer of kind
+// Unknown. A new kind adds a value here, its handling in ServeRequests (WorkerServe.cpp), and a
 // reader of its answer.
 #pragma once
+
+#include "tempo/TempoEstimate.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +44,28 @@ inline constexpr MessageLength kMaxMessage = 1u << 24;
 void AppendMessage(std::vector<std::byte>& out, RequestKind kind,
                    std::span<const std::byte> payload);
 void AppendMessage(std::vector<std::byte>& out, RequestKind kind, std::string_view payload);
+
+// The tempo ranges an analysis is asked to choose within: the automatic one (both 0), or from a
+// positive tempo to a faster one, no faster than a tempo field holds (the largest float), and an
+// octave apart to within one bpm: fastest >= 2 x slowest - 1. Ranges as DJ programs offer them
+// (88-175, 68-135) are an octave of whole tempos; a tempo that has no octave within such a range
+// lies less than a bpm outside it. NaN is refused.
+inline constexpr double kRangeOctaveSlackBpm = 1.0;
+bool RangeAllowed(const tempo::TempoRange& range);
+
+// Adds one request for `path`: ReadHeader's payload is the path, AnalyseTempo's the range and the
+// path. The size of its payload is RequestPayloadSize.
+void AppendRequest(std::vector<std::byte>& out, RequestKind kind, std::string_view path,
+                   const tempo::TempoRange& range = {});
+std::size_t RequestPayloadSize(RequestKind kind, std::string_view path);
+
+// An AnalyseTempo request's path and range; none when the payload is too short to hold a range,
+// or its range is not one RangeAllowed takes.
+struct AnalyseRequest {
+    std::string path;
+    tempo::TempoRange range;
+};
+std::optional<AnalyseRequest> ReadAnalyseRequest(std::span<const std::byte> payload);
 
 // Sends all bytes; false when the other end has gone (never SIGPIPE) or the socket fails.
 bool SendAll(int fd, std::span<const std::byte> bytes);

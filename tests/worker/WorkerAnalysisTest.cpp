@@ -86,7 +86,7 @@ TEST_F(WorkerAnalysisTest, AnalysisGivesTheHeaderAndTheTempo) {
     SoundFileClient reader(TestOptions());
     ExpectLoop(reader.Analyse(m_loop.string()));
 
-    const int fd = reader.Begin(m_loop.string(), true);
+    const int fd = reader.BeginAnalysis(m_loop.string());
     ASSERT_GE(fd, 3);
     std::optional<SampleAnalysis> analysis;
     while (!(analysis = reader.PollAnalysis())) {
@@ -136,7 +136,7 @@ TEST_P(AnalysisCutShortTest, GivesTheLengthRulesTempoWithANote) {
         path, test::MakeSound(test::Pattern::Noise, 120, 1, kLongRate, kLongFrames), 1, kLongRate));
 
     SoundFileClient reader(TestOptions());
-    const int fd = reader.Begin(path, true);
+    const int fd = reader.BeginAnalysis(path);
     ASSERT_GE(fd, 3);
     ASSERT_TRUE(WaitReadable(fd));
     ASSERT_FALSE(reader.PollAnalysis().has_value()) << "the header is in, the analysis goes on";

@@ -5,6 +5,7 @@
 
 #include "core/CalculatorValues.h"
 #include "platform/Icon.h"
+#include "tempo/TempoEstimate.h"
 #include "ui/framework/Dialog.h"
 
 #include <memory>
@@ -66,7 +67,9 @@ private:
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
     // Sample files (CalcSampleFile.cpp).
     void OnOpenSampleFile();
-    void LoadSampleFile(const std::string& path);
+    // Reads the file and analyses its samples, the tempo chosen within `range` (by the analysis
+    // itself unless given).
+    void LoadSampleFile(const std::string& path, const tempo::TempoRange& range = {});
     void OnSampleReadable();
     void CancelSampleLoad();
     void ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis);

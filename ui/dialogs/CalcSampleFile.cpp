@@ -146,13 +146,13 @@ bool CCalcDlg::SampleLoading() const {
     return m_load != nullptr && m_load->reader.Busy();
 }
 
-void CCalcDlg::LoadSampleFile(const std::string& path) {
+void CCalcDlg::LoadSampleFile(const std::string& path, const tempo::TempoRange& range) {
     CancelSampleLoad();
     if (!m_load) {
         m_load = std::make_unique<SampleLoad>(worker::WorkerOptions{});
     }
     m_load->path = path;
-    const int socket = m_load->reader.Begin(path, true);
+    const int socket = m_load->reader.BeginAnalysis(path, range);
     if (socket < 0) {
         const std::optional<worker::SampleAnalysis> failed = m_load->reader.PollAnalysis();
         ShowSampleFile(path, failed.value_or(worker::SampleAnalysis{}));
