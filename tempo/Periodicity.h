@@ -1,45 +1,45 @@
-// How an onset envelope repeats: the beat period of the music in it, and how sharply it folds at a
-// given period. The pieces of the tempo analysis that work on the envelope alone.
+// How an onset envelope repeats: its autocorrelation and the peaks in it, how sharply it folds at
+// a given period, and how many separate attacks it holds. The tools the stages of the analysis
+// (MusicPeriod.h, LoopTest.h) are built of; none of them decides anything about music.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace tq::tempo {
 
-// The music's beat period, in envelope values, or no beat.
-struct MusicPeriod {
-    bool beat = false;
-    double period = 0;
-    double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
-    double pulse = 0;    // the finest grid the hits keep to, in envelope values
-};
-
-// The autocorrelation of the envelope (less its mean, each lag divided by its overlap) finds the
-// pulse, the finest grid the hits keep to (within the first `repeat` values first, when the
-// envelope is a short sound looped every `repeat` values), which divides the strongest lag into a
-// power of two of its own or three times one. The beat is the pulse times or divided by a power of
-// two, between `slowestBpm` and `fastestBpm`, chosen in two steps:
-// - A 4/4 bar is where the bass drum's pattern comes round. Where the sound is long enough to
-//   hold the bars of two candidates or more (looped, when its length is a whole number of bars of
-//   one of them), the shortest bar at which the kick band
-//   (`kick`) repeats within `kBarShare` of its best is the kick's pattern. A pattern of several
-//   hits that does not repeat at its half is a bar, and its quarter the beat. A kick that recurs
-//   evenly (on 1 and 3, or on every beat) leaves the candidates whose bars repeat as well.
-// - Of those, the beat is the fastest at which the low band (`low`) repeats at least `kBeatShare`
-//   as strongly as at the best of them: kicks, snares and bass notes mark the beat, hats only
-//   subdivide it. A looped sound repeats perfectly at its own length, so candidates there count
-//   only when no other repeats at least `kLeastStrength`.
-// No prior favours one tempo over another, so 170-200 bpm is not taken for half. No beat when the
-// envelope repeats at the beat, its double and its fourfold with less than `kLeastStrength`. `low`
-// and `kick` are as long as `envelope`.
-MusicPeriod FindMusicPeriod(std::span<const float> envelope, std::span<const float> low,
-                            std::span<const float> kick, double rate, double slowestBpm,
-                            double fastestBpm, double repeat = 0);
-
-constexpr double kBarShare = 0.9;
-constexpr double kBeatShare = 0.6;
+// A repetition is weak below this: no beat is heard in an envelope that repeats less, and a band
+// that repeats less has no say.
 constexpr double kLeastStrength = 0.15;
+
+// The median of `values` (the upper one of an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// The envelope's autocorrelation less its mean, each lag divided by its overlap and the whole by
+// the value at lag 0: 1 at a lag where the envelope repeats exactly. Lags 0 to `longest`.
+std::vector<double> Autocorrelation(std::span<const float> envelope, std::size_t longest);
+
+// `values` smoothed by a triangle `reach` values either side of each (weights reach + 1 - |offset|,
+// divided by those that fall inside).
+std::vector<float> Smoothed(std::span<const float> values, std::size_t reach);
+
+// The highest lag within `reach` of `around` (inside 1..rho's end), refined to the top of the
+// parabola through it and its neighbours, and its height; lag 0 and height -1 when none lies
+// there.
+struct Peak {
+    double lag = 0;
+    double height = -1;
+};
+Peak PeakNear(const std::vector<double>& rho, double around, double reach);
+
+// How far from a lag its peak may lie: a value of rounding and the small spread of a played or
+// swung beat (1.5 %).
+double Reach(double lag);
+
+// Whether `lag` lies on a whole multiple of `repeat` (a looped sound's length, 0 for none), where
+// the sound repeats perfectly whatever its music.
+bool OnRepeat(double lag, double repeat);
 
 // Whether `count` steps of a grid make a power of two of them or three times one (1, 2, 3, 4, 6, 8,
 // 12... up to `most` and three times `most`), each within `tolerance` of itself: the steps of a

@@ -1,5 +1,6 @@
 #include "tempo/TempoAnalysis.h"
 
+#include "tempo/MusicPeriod.h"
 #include "tempo/Periodicity.h"
 
 #include <algorithm>
@@ -103,12 +104,12 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 } // namespace
 
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
-                            [[maybe_unused]] const TempoRange& range) {
+                            [[maybe_unused]] const TempoRange& range, OnsetFunction onset) {
     // Below kLowestAnalysedRate, a frame of the onset envelope spans more than a drum hit lasts.
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
     }
-    const OnsetEnvelope once = SpectralFlux(mono, rate);
+    const OnsetEnvelope once = onset(mono, rate);
     const double fe = once.rate;
     if (CountOnsets(once.values, fe) < 2) {
         return TempoFromLength(seconds);
@@ -127,11 +128,11 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         for (std::size_t r = 0; r < repeats; ++r) {
             again.insert(again.end(), mono.begin(), mono.end());
         }
-        looped = SpectralFlux(again, rate);
+        looped = onset(again, rate);
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
     const MusicPeriod music =
-        FindMusicPeriod(envelope.values, envelope.low, envelope.kick, fe, kSlowestMusicBpm,
+        FindMusicPeriod(envelope.values, {envelope.low, envelope.kick}, fe, kSlowestMusicBpm,
                         kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {

@@ -25,11 +25,14 @@ constexpr double kFastestMusicBpm = 215.0;
 // Loops span from 1 beat up to this many (64 bars of four beats).
 constexpr std::int32_t kMostLoopBeats = 256;
 
+// How the mono sound becomes an onset envelope: SpectralFlux, or another one to try.
+using OnsetFunction = OnsetEnvelope (*)(std::span<const float> mono, double rate);
+
 // The analysis on the sound mixed to mono at `rate` samples per second (all of it, or as much of
 // its start as was decoded), for a sound of exactly `seconds`.
 // `range` narrows the tempos the music's tempo is chosen from.
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
-                            const TempoRange& range = {});
+                            const TempoRange& range = {}, OnsetFunction onset = SpectralFlux);
 
 // The whole analysis on decoded samples: `interleaved` holds `channels` samples per frame, at
 // `rate` frames per second; `frames` is the sound's exact length in frames, which may be more

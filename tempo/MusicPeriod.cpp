@@ -1,0 +1,298 @@
+#include "tempo/MusicPeriod.h"
+
+#include "tempo/Periodicity.h"
+#include "tempo/TempoEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::tempo {
+
+namespace {
+
+// Lags beyond this share of the envelope overlap too little to be trusted; a two-beat loop still
+// shows its beat at half its length.
+constexpr double kLongestLagShare = 0.55;
+// A looped sound's pulse is looked for among the lags up to this share of its length.
+constexpr double kWithinRepeat = 0.9;
+// The pulse divides the strongest lag into at most this many (times three), within this share.
+constexpr double kMostPulsesPerLag = 64;
+constexpr double kPulseTolerance = 0.02;
+// In a uniform grid every multiple of the grid repeats alike: the first lag this close to the
+// strongest stands for it.
+constexpr double kStrongestShare = 0.9;
+// A loop of two bars or more: its bars are alike, if never as alike as the loop to itself.
+constexpr double kLoopedBarShare = 0.5;
+
+} // namespace
+
+Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
+    // In a uniform grid of hits every multiple of the grid repeats alike, so the strongest lag
+    // alone says little; the grid step does. A sound looped to be heard (`repeat` values long)
+    // repeats perfectly at its own length, whether it is a whole number of beats or not; the
+    // pulse is looked for within it first.
+    Pulse pulse;
+    const auto fastest =
+        static_cast<std::size_t>(std::ceil(std::max(1.0, 60.0 * rate / kFastestPulseBpm)));
+    const auto strongestBelow = [&](std::size_t end) {
+        double strongest = 0;
+        for (std::size_t lag = fastest; lag < end && lag < rho.size(); ++lag) {
+            strongest = std::max(strongest, rho[lag]);
+        }
+        return strongest;
+    };
+    std::size_t searched = rho.size();
+    double strongest = 0;
+    if (repeat > 0) {
+        searched = static_cast<std::size_t>(kWithinRepeat * repeat);
+        strongest = strongestBelow(searched);
+    }
+    if (!(strongest >= kLeastStrength)) {
+        searched = rho.size();
+        strongest = strongestBelow(searched);
+    }
+    pulse.strongest = strongest;
+    if (!(strongest >= kLeastStrength)) {
+        return pulse;
+    }
+    // The strongest lag is the bar, the beat or a few of either, and the pulse divides it into a
+    // power of two of its own, or three times one. A faster lag that does not is a syncopation
+    // (a kick three sixteenths after another), no grid: the next one is tried. A short sound
+    // looped to be heard keeps its fastest grid: it repeats best at its own length, which is a
+    // cut's as likely as a loop's.
+    double strongestLag = 0;
+    for (std::size_t lag = fastest; repeat <= 0 && lag + 1 < searched && lag + 1 < rho.size();
+         ++lag) {
+        if (rho[lag] >= kStrongestShare * strongest && rho[lag] >= rho[lag - 1] &&
+            rho[lag] >= rho[lag + 1]) {
+            strongestLag = static_cast<double>(lag);
+            break;
+        }
+    }
+    const auto divides = [&](double lag) {
+        return WholeGrid(strongestLag / lag, kPulseTolerance, kMostPulsesPerLag);
+    };
+    double firstPulse = 0;
+    for (std::size_t lag = fastest; lag + 1 < searched && lag + 1 < rho.size(); ++lag) {
+        if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
+            rho[lag] >= rho[lag + 1]) {
+            const double at = PeakNear(rho, static_cast<double>(lag), 1).lag;
+            if (firstPulse == 0) {
+                firstPulse = at;
+            }
+            if (divides(at)) {
+                pulse.lag = at;
+                return pulse;
+            }
+        }
+    }
+    pulse.lag = firstPulse;
+    return pulse;
+}
+
+std::vector<double> CandidateBeats(double pulse, double shortestLag, double longestLag) {
+    std::vector<double> candidates;
+    if (!(pulse > 0)) {
+        return candidates;
+    }
+    for (const double multiple : {0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0}) {
+        const double lag = pulse * multiple;
+        if (lag >= shortestLag && lag <= longestLag) {
+            candidates.push_back(lag);
+        }
+    }
+    for (const double multiple : {3.0, 6.0}) {
+        const double lag = pulse * multiple;
+        if (candidates.empty() && lag >= shortestLag && lag <= longestLag) {
+            candidates.push_back(lag);
+        }
+    }
+    return candidates;
+}
+
+std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
+                               std::size_t longest, double rate, double shortestLag,
+                               double repeat) {
+    if (kick.empty() || candidates.empty()) {
+        return candidates;
+    }
+    const std::size_t m = kick.size();
+    std::vector<double> levels;
+    for (const double part : {8.0, 4.0, 2.0}) {
+        if (candidates.front() / part >= 1) {
+            levels.push_back(candidates.front() / part);
+        }
+    }
+    levels.insert(levels.end(), candidates.begin(), candidates.end());
+    std::vector<std::pair<double, double>> bars; // beat lag, kick band's repetition at its bar
+    std::vector<float> smoothKick;               // made once the first bar fits
+    std::vector<double> rhoKick;
+    for (const double lag : levels) {
+        const double bar = kBeatsPerBar * lag;
+        if (bar + Reach(bar) <= static_cast<double>(longest)) {
+            if (rhoKick.empty()) {
+                smoothKick = Smoothed(
+                    kick, static_cast<std::size_t>(std::lround(kPlayedSpreadSeconds * rate)));
+                rhoKick = Autocorrelation(smoothKick, longest);
+            }
+            bars.emplace_back(lag, PeakNear(rhoKick, bar, Reach(bar)).height);
+        }
+    }
+    double best = 0;
+    bool bestOnRepeat = false;
+    for (const auto& [lag, height] : bars) {
+        if (height > best) {
+            best = height;
+            bestOnRepeat = OnRepeat(kBeatsPerBar * lag, repeat);
+        }
+    }
+    const double share = bestOnRepeat ? kLoopedBarShare : kBarShare;
+    const auto inRange = [&](double lag) { return lag >= candidates.front() - Reach(lag); };
+    if (std::count_if(bars.begin(), bars.end(),
+                      [&](const auto& bar) { return inRange(bar.first); }) < 2 ||
+        best < kLeastStrength) {
+        return candidates;
+    }
+    double pattern = 0; // the shortest repeating bar's beat
+    double half = 0;    // how the kick repeats at half that bar
+    for (const auto& [lag, height] : bars) {
+        if (height >= share * best) {
+            pattern = lag;
+            break;
+        }
+        half = height;
+    }
+    const double kicks = static_cast<double>(CountOnsets(smoothKick, rate)) * kBeatsPerBar *
+                         pattern / static_cast<double>(m);
+    if (kicks >= kBarKicks && half < kEvenShare * best) {
+        double beat = pattern;
+        while (beat < shortestLag - Reach(beat)) {
+            beat *= 2;
+        }
+        for (const double lag : candidates) {
+            if (std::abs(lag - beat) <= Reach(lag)) {
+                return {lag};
+            }
+        }
+        return candidates;
+    }
+    std::vector<double> kept;
+    for (const auto& [lag, height] : bars) {
+        if (inRange(lag) && height >= share * best) {
+            kept.push_back(lag);
+        }
+    }
+    return kept.empty() ? candidates : kept;
+}
+
+double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
+                     const std::vector<double>& rho, std::size_t longest, double repeat) {
+    const std::vector<double> rhoLow =
+        low.empty() ? std::vector<double>() : Autocorrelation(low, longest);
+    const auto lowAt = [&](double lag) {
+        return rhoLow.empty() ? 0.0 : PeakNear(rhoLow, lag, Reach(lag)).height;
+    };
+    double lowBest = 0;
+    for (const double lag : candidates) {
+        lowBest = std::max(lowBest, lowAt(lag));
+    }
+    const bool byLow = lowBest >= kLeastStrength;
+    const auto heightAt = [&](double lag) {
+        return byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
+    };
+    if (repeat > 0) {
+        const auto unheard = [&](double lag) {
+            return OnRepeat(lag, repeat) || heightAt(lag) < kLeastStrength;
+        };
+        if (!std::all_of(candidates.begin(), candidates.end(), unheard)) {
+            std::erase_if(candidates, unheard);
+        }
+    }
+    double best = 0;
+    for (const double lag : candidates) {
+        best = std::max(best, heightAt(lag));
+    }
+    for (const double lag : candidates) {
+        if (heightAt(lag) >= kBeatShare * best) {
+            return lag;
+        }
+    }
+    return 0;
+}
+
+double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
+                  const std::vector<double>& rho, double rate, double shortestLag, double repeat) {
+    if (candidates.empty() || rho.size() < 2) {
+        return 0;
+    }
+    const std::size_t longest = rho.size() - 1;
+    // A short sound looped to be heard may be a whole number of bars, or a beat or two, or a cut
+    // that is no loop at all; only in the first case does its kick's pattern say anything.
+    const bool wholeBars =
+        repeat <= 0 || std::any_of(candidates.begin(), candidates.end(), [&](double lag) {
+            return OnRepeat(repeat, kBeatsPerBar * lag);
+        });
+    return BeatByLowBand(
+        wholeBars ? BeatsByBar(candidates, bands.kick, longest, rate, shortestLag, repeat)
+                  : candidates,
+        bands.low, rho, longest, repeat);
+}
+
+MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double pulse) {
+    MusicPeriod music;
+    if (!(beat > 0) || rho.size() < 2) {
+        return music;
+    }
+    const auto longest = static_cast<double>(rho.size() - 1);
+    Peak peak = PeakNear(rho, beat, Reach(beat));
+    music.strength = std::clamp(peak.height, 0.0, 1.0);
+    for (const double multiple : {2.0, 4.0}) {
+        const double at = beat * multiple;
+        if (at + Reach(at) <= longest) {
+            music.strength =
+                std::max(music.strength, std::clamp(PeakNear(rho, at, Reach(at)).height, 0.0, 1.0));
+        }
+    }
+    if (peak.lag <= 0 || music.strength < kLeastStrength) {
+        return music;
+    }
+    music.beat = true;
+    music.period = peak.lag;
+    music.pulse = pulse;
+    // A multiple of the period, where the envelope allows one, measures it more finely.
+    for (int multiple = 8; multiple >= 2; multiple /= 2) {
+        const double at = peak.lag * multiple;
+        if (at + Reach(at) <= longest) {
+            const Peak far = PeakNear(rho, at, Reach(at));
+            if (far.height >= 0.5 * peak.height) {
+                music.period = far.lag / multiple;
+                break;
+            }
+        }
+    }
+    return music;
+}
+
+MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
+                            double slowestBpm, double fastestBpm, double repeat) {
+    MusicPeriod music;
+    const std::size_t m = envelope.size();
+    const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
+    const double shortestLag = 60.0 * rate / fastestBpm;
+    const double longestLag = std::min(60.0 * rate / slowestBpm, static_cast<double>(longest));
+    if (m < 4 || shortestLag > longestLag) {
+        return music;
+    }
+    const std::vector<double> rho = Autocorrelation(envelope, longest);
+    const Pulse pulse = FindPulse(rho, rate, repeat);
+    if (pulse.lag == 0) {
+        // Too weak a repetition says how weak; a pulse that divides nothing says nothing.
+        music.strength = pulse.strongest < kLeastStrength ? std::max(0.0, pulse.strongest) : 0.0;
+        return music;
+    }
+    const std::vector<double> candidates = CandidateBeats(pulse.lag, shortestLag, longestLag);
+    const double beat = ChooseBeat(candidates, bands, rho, rate, shortestLag, repeat);
+    return MeasureBeat(rho, beat, pulse.lag);
+}
+
+} // namespace tq::tempo

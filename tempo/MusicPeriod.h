@@ -1,0 +1,93 @@
+// The music's beat period in an onset envelope, in named stages: the pulse (the finest grid the
+// hits keep to), the candidate beats (the pulse's octaves within the tempo range), and the choice
+// among them. FindMusicPeriod runs them in that order; each is a function of its own so that it
+// can be tried and tested alone.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace tq::tempo {
+
+// The music's beat period, in envelope values, or no beat.
+struct MusicPeriod {
+    bool beat = false;
+    double period = 0;
+    double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
+    double pulse = 0;    // the finest grid the hits keep to, in envelope values
+};
+
+// The envelope's bands the choice listens to, each as long as the whole band's envelope: `low`
+// where kicks, snares and bass notes start, `kick` where the bass drum sounds and little else.
+struct BeatBands {
+    std::span<const float> low;
+    std::span<const float> kick;
+};
+
+// Stage 1, the pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
+// at least kPulseShare as strongly as at its strongest lag and that divides the strongest lag
+// into a power of two of its own or three times one. `rho` is the envelope's autocorrelation
+// (Autocorrelation); a sound looped every `repeat` values (0: not looped) has its pulse looked
+// for within its length first. `strongest` is the strongest repetition found; below
+// kLeastStrength there is no pulse (lag 0).
+struct Pulse {
+    double lag = 0;
+    double strongest = 0;
+};
+Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat);
+
+constexpr double kFastestPulseBpm = 480.0;
+constexpr double kPulseShare = 0.5;
+
+// Stage 2, the candidate beats: the pulse times or divided by a power of two (1/16 to 16) that
+// lie from `shortestLag` to `longestLag`, fastest first; the pulse times three or six when none
+// does.
+std::vector<double> CandidateBeats(double pulse, double shortestLag, double longestLag);
+
+// Stage 3, the choice, in two steps (each below): the kick's bar narrows the candidates, the low
+// band picks one. A short sound looped to be heard (`repeat`) has its kick's bar weighed only
+// when its length is a whole number of bars of a candidate. 0 when none is heard.
+double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
+                  const std::vector<double>& rho, double rate, double shortestLag, double repeat);
+
+// The candidates the bass drum's pattern allows (all of them when fewer than two bars fit or
+// none repeats). A 4/4 bar is where the bass drum's pattern comes round: of the bars of four
+// beats of the candidates and of their halves, quarters and eighths, the shortest at which the
+// kick band repeats within kBarShare of its best is the kick's pattern. A pattern of kBarKicks
+// hits or more that repeats at its half less than kEvenShare of its best is a bar, and its
+// quarter the beat. A kick that recurs evenly (on 1 and 3, or on every beat) leaves the
+// candidates whose bars repeat as well. The kick band is smoothed over kPlayedSpreadSeconds
+// either side first, so that bars played alike repeat as alike. `longest` is the longest lag
+// weighed (the autocorrelations' length).
+std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
+                               std::size_t longest, double rate, double shortestLag, double repeat);
+
+constexpr double kBarShare = 0.9;
+constexpr double kBarKicks = 2.5;
+constexpr double kEvenShare = 0.5;
+constexpr double kPlayedSpreadSeconds = 0.03;
+
+// The fastest candidate at which the low band repeats at least kBeatShare as strongly as at the
+// best of them (kicks, snares and bass notes mark the beat, hats only subdivide it); without a low
+// band that repeats at least kLeastStrength, the whole band (`rho`) decides. A looped sound
+// repeats perfectly at its own length, so candidates there count only when no other repeats at
+// least kLeastStrength. 0 when none is left.
+double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
+                     const std::vector<double>& rho, std::size_t longest, double repeat);
+
+constexpr double kBeatShare = 0.6;
+
+// Stage 4, the measure: how clearly the envelope repeats at `beat` (at the beat itself, or at its
+// double or fourfold when the hits on the beat differ, as kick and snare do), and its period
+// refined on the furthest multiple (up to 8) that still repeats at least half as strongly. No
+// beat below kLeastStrength.
+MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double pulse);
+
+// The stages in order on an envelope of `rate` values per second, the beat looked for from
+// `slowestBpm` to `fastestBpm`. No beat when the envelope repeats at the beat, its double and its
+// fourfold with less than kLeastStrength. No prior favours one tempo over another.
+MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
+                            double slowestBpm, double fastestBpm, double repeat = 0);
+
+} // namespace tq::tempo
