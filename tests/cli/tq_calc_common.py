@@ -1,0 +1,89 @@
+"""What the tq-calc tests share: the program under test and how it is run, the rounding to the
+calculator's 32-bit floats, and the check that no process started by a test outlives the run.
+
+Each test file is run as `python3 FILE TQ_CALC [unittest arguments, e.g. a test class name]`.
+"""
+import atexit
+import ctypes
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+TQ_CALC = None  # the program under test, set by main()
+
+
+def f32(x):
+    """The nearest 32-bit float of x, as a Python float."""
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def run(*args, env=None, stdout=subprocess.PIPE, stdin=None, program=None, preexec_fn=None,
+        stderr=subprocess.PIPE):
+    base = dict(os.environ)
+    base["LC_ALL"] = "C.UTF-8"
+    if env:
+        base.update(env)
+    return subprocess.run([program or TQ_CALC, *args], stdout=stdout, stderr=stderr, stdin=stdin,
+                          env=base, timeout=60, preexec_fn=preexec_fn)
+
+
+
+def children_of(pid):
+    """The process ids whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+def make_reaper_of_orphans():
+    """Orphans of the programs started here become this process's children, to be seen and reaped."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_CHILD_SUBREAPER = 36
+    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def reap_within(seconds):
+    """Reaps ended children for up to `seconds`; the ids of the ones still running."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            while os.waitpid(-1, os.WNOHANG)[0] > 0:
+                pass
+        except ChildProcessError:
+            pass
+        left = children_of(os.getpid())
+        if not left or time.monotonic() > deadline:
+            return left
+        time.sleep(0.01)
+
+
+
+def no_process_left():
+    """At the end of the run: every program started here, and every worker of theirs, has gone."""
+    left = reap_within(5)
+    if left:
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        print(f"processes outlived the run: {left}", file=sys.stderr)
+        os._exit(1)
+
+
+def main():
+    """Runs the calling file's tests on the tq-calc given as the first argument."""
+    global TQ_CALC
+    TQ_CALC = os.path.abspath(sys.argv[1])
+    make_reaper_of_orphans()
+    atexit.register(no_process_left)
+    unittest.main(module="__main__", argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
