@@ -1,6 +1,6 @@
 // tq-worker: reads sound files for tq and tq-calc out of their processes, so that a file on which
 // libsndfile never returns (or crashes) costs that file and not the caller. It is started by
-// WorkerProcess.cpp, never by hand:
+// WorkerProcess::Start (worker/WorkerProcess.cpp), never by hand:
 //
 //   tq-worker PARENT-PID CPU-SECONDS        its socket at descriptor 3, /dev/null on 0, 1 and 2
 //
