@@ -12,6 +12,8 @@ packages=(
   fonts-liberation2
   xvfb xauth xdotool xclip python3
   clang libclang-rt-14-dev
+  # The format check of scripts/test.sh.
+  clang-format
   locales
   # The help page is made from the README.
   cmark

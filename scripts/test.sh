@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything and runs every test; then runs the whole test suite
-# again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# Sets the machine up, checks the tree (the map names only what exists, the code is formatted),
+# builds everything and runs every test; then runs the whole test suite again under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-docs.py
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 300 -j2

@@ -1,6 +1,7 @@
 // How an onset envelope repeats: its autocorrelation and the peaks in it, how sharply it folds at
 // a given period, and how many separate attacks it holds. The tools the stages of the analysis
-// (MusicPeriod.h, LoopTest.h) are built of; none of them decides anything about music.
+// (MusicPeriod.h, and the loop test in TempoAnalysis.cpp) are built of; none of them decides
+// anything about music.
 #pragma once
 
 #include <cstddef>

@@ -41,14 +41,25 @@ struct RangeRow {
 // Allowed: automatic (0-0), or 0 < slowest < fastest <= the largest float, fastest >= 2 x
 // slowest - 1.
 const RangeRow kRanges[] = {
-    {0, 0, true},       {88, 175, true}, // 2 x 88 - 1 = 175
-    {68, 135, true},    {60, 120, true},    {70, 300, true},       {1e30, kMostFloat, true},
+    {0, 0, true},
+    {88, 175, true}, // 2 x 88 - 1 = 175
+    {68, 135, true},
+    {60, 120, true},
+    {70, 300, true},
+    {1e30, kMostFloat, true},
     {88, 174.9, false}, // short of an octave by more than a bpm
-    {100, 100, false},  {120, 60, false},   {0.5, 0.9, true}, // the slack is a bpm at any tempo:
-                                                              // 0.9 >= 2 x 0.5 - 1
-    {60, 118.9, false},                                       // 2 x 60 - 1 = 119
-    {-10, 100, false},  {0, 100, false},    {100, 0, false},       {kNaN, 200, false},
-    {100, kNaN, false}, {100, kInf, false}, {1e38, 3.5e38, false}, // beyond the largest float
+    {100, 100, false},
+    {120, 60, false},
+    {0.5, 0.9, true},   // the slack is a bpm at any tempo:
+                        // 0.9 >= 2 x 0.5 - 1
+    {60, 118.9, false}, // 2 x 60 - 1 = 119
+    {-10, 100, false},
+    {0, 100, false},
+    {100, 0, false},
+    {kNaN, 200, false},
+    {100, kNaN, false},
+    {100, kInf, false},
+    {1e38, 3.5e38, false}, // beyond the largest float
 };
 
 TEST(TempoRangeWire, RequestCarriesTheRangeAndOnlyAnAllowedOneIsTaken) {
