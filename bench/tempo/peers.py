@@ -5,10 +5,11 @@ the tempos it is played at.
 Material, made by this bench and kept out of the repository (in --work, /work/tempo-bench by
 default, reused by later runs; the modules are in tempobench/):
 - songs: Hydrogen's demo songs (Debian hydrogen-data), each rendered by h2cli at the tempo it was
-  written in (its <bpm>; tempo markers on its timeline are taken out); loops cut at bar lines
-  every 4th bar through the song (at most 12 places, spread over it), of 1 and 2 beats and 1, 2, 4
-  and 8 bars where the song holds them ("song loops"); the same cut a sixteenth of a bar too long
-  ("song cuts"); and the whole songs;
+  written in (its <bpm>; tempo markers on its timeline are taken out, and so is Hydrogen's
+  humanizing, which it draws anew on each render, so that every machine gets the same sound);
+  loops cut at bar lines every 4th bar through the song (at most 12 places, spread over it), of 1
+  and 2 beats and 1, 2, 4 and 8 bars where the song holds them ("song loops"); the same cut a
+  sixteenth of a bar too long ("song cuts"); and the whole songs;
 - patterns: house, techno, two-step drum and bass (kick on 1 and the "and" of 3, snare on 2 and 4,
   closed hat on every eighth; and busy, with sixteenth hats and ghost snares), an amen-style break,
   breakbeat, hip-hop, rock and funk, each at several tempos of its genre, played with the one-shots
@@ -23,8 +24,11 @@ default, reused by later runs; the modules are in tempobench/):
   song twice and padded. Scored against the song once: the same tempo within 0.5 %.
 The split: demo songs GM_kit_Jazzy and GM_kit_demo3 and the kits ForzeeStereo,
 Millo_MultiLayered3, Millo-Drums_v.1 and HardElectro1 (and all made from them) are held out;
-tune on the rest (--part tuning), report both. The first run renders for about 5 minutes (h2cli
-plays in real time) while it makes the patterns; later runs only read.
+tune on the rest (--part tuning), report both. The first run makes the material in about 2.5
+minutes on two cores (3.4 GB: 2,953 files); later runs only read it. The files are the same on
+every machine (every draw is seeded by the file's name). tq-calc alone takes half a minute over
+all; the peers about 20 minutes (aubio most of it: --peers picks them), --jobs of them side by
+side.
 
     sudo apt-get install hydrogen hydrogen-data hydrogen-drumkits sox python3-numpy \\
         aubio-tools soundstretch bpm-tools
