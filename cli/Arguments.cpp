@@ -4,12 +4,14 @@
 
 #include "core/ChoiceLists.h"
 #include "text/NumberText.h"
+#include "worker/WorkerWire.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace tq::cli {
 
@@ -63,6 +65,20 @@ const std::string& FiniteRange() {
                                      FloatToFieldText(-std::numeric_limits<float>::max()) + " to " +
                                      FloatToFieldText(std::numeric_limits<float>::max());
     return range;
+}
+
+// The two numbers of "LO-HI": split at the first "-" after the start that leaves a number on
+// either side ("1e-3-2" is 0.001 to 2).
+std::optional<std::pair<float, float>> RangeEnds(std::string_view text) {
+    for (std::size_t at = text.find('-', 1); at != std::string_view::npos;
+         at = text.find('-', at + 1)) {
+        const std::optional<float> slowest = ArgumentNumber(text.substr(0, at));
+        const std::optional<float> fastest = ArgumentNumber(text.substr(at + 1));
+        if (slowest && fastest) {
+            return std::pair(*slowest, *fastest);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -133,6 +149,41 @@ CLI::Validator TimeSignatureText() {
             return Quoted(text) + " is not a time signature; allowed: " + allowed;
         },
         allowed);
+}
+
+CLI::Validator TempoRangeText() {
+    constexpr std::string_view kAllowed = "allowed: LO-HI in bpm, such as 88-175";
+    return CLI::Validator(
+        [kAllowed](std::string& text) -> std::string {
+            const std::optional<std::pair<float, float>> ends = RangeEnds(text);
+            if (!ends) {
+                return Quoted(text) + " is not a tempo range; " + std::string{kAllowed};
+            }
+            const auto [slowest, fastest] = *ends;
+            if (!std::isfinite(slowest) || !std::isfinite(fastest)) {
+                return Quoted(text) + " is out of range; " + FiniteRange();
+            }
+            if (!(slowest > 0)) {
+                return Quoted(text) + " is out of range; LO must be above 0";
+            }
+            if (!(fastest > slowest)) {
+                return Quoted(text) + " is not a range; LO must be below HI";
+            }
+            const double leastFastest =
+                2.0 * static_cast<double>(slowest) - worker::kRangeOctaveSlackBpm;
+            if (fastest < leastFastest) {
+                return Quoted(text) + " is less than an octave; HI must be at least 2 x LO - 1 (" +
+                       FloatToFieldText(static_cast<float>(leastFastest)) +
+                       "), so that every tempo has an octave within the range";
+            }
+            return {};
+        },
+        "LO-HI, an octave apart");
+}
+
+tempo::TempoRange TempoRangeFrom(const std::string& text) {
+    const auto ends = RangeEnds(text).value_or(std::pair(0.0f, 0.0f));
+    return tempo::TempoRange{ends.first, ends.second};
 }
 
 CLI::Validator ChannelItem() {

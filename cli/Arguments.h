@@ -3,6 +3,8 @@
 // error shows: the bad text and what is allowed.
 #pragma once
 
+#include "tempo/TempoEstimate.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -28,6 +30,15 @@ CLI::Validator ListItem(std::span<const std::string_view> items);
 
 // A time signature n/d, n from 1 to 32 and d one of 1, 2, 4, 8, 16, 32: "7/8", "12/8".
 CLI::Validator TimeSignatureText();
+
+// A tempo range LO-HI in bpm, such as 88-175: two numbers as NumberText reads them, LO above 0,
+// HI above LO and an octave above it to within a bpm (HI at least 2 x LO - 1), so that every
+// tempo has an octave within the range or less than a bpm outside it: the ranges the analysis
+// takes (worker::RangeAllowed).
+CLI::Validator TempoRangeText();
+
+// The range of a text TempoRangeText accepted.
+tempo::TempoRange TempoRangeFrom(const std::string& text);
 
 // A channel choice: the window's items "Stereo" and "Mono", in any case; the text is replaced by
 // the window's item, since the calculators count only exactly "Stereo" as two channels.

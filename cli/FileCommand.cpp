@@ -6,9 +6,11 @@
 #include "cli/Report.h"
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
+#include "text/NumberText.h"
 #include "text/ShownText.h"
 #include "worker/SoundFileClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -53,6 +55,7 @@ struct FileArgs {
     std::vector<std::string> files;
     std::string bars{kAutoBars};
     std::string tempo{"auto"};
+    std::string range; // empty: the analysis chooses by itself
 };
 
 // The tempo of a loaded sample over a number of bars, from the calculation pass.
@@ -72,6 +75,46 @@ CalculatorValues LoadedValues(const audio::SampleFill& fill) {
     return values;
 }
 
+// "87 bpm (8 beats), 348 bpm (32 beats)": the other readings of the sound, strongest first.
+std::string AlternativesText(const std::vector<tempo::TempoAlternative>& alternatives) {
+    std::string text;
+    for (const tempo::TempoAlternative& alternative : alternatives) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += FloatToFieldText(static_cast<float>(alternative.tempo)) + " bpm (" +
+                FloatToFieldText(static_cast<float>(alternative.beats)) +
+                (alternative.beats == 1 ? " beat)" : " beats)");
+    }
+    return text;
+}
+
+// The alternatives of an analysis, strongest first (the analysis gives them so; a tie keeps its
+// order).
+std::vector<tempo::TempoAlternative> Strongest(std::vector<tempo::TempoAlternative> alternatives) {
+    std::ranges::stable_sort(alternatives, std::ranges::greater{},
+                             &tempo::TempoAlternative::strength);
+    return alternatives;
+}
+
+// Each alternative as a JSON object: its tempo and beats as the other numbers are written, its
+// strength a plain number from 0 to 1.
+void WriteAlternativesJson(JsonWriter& json,
+                           const std::vector<tempo::TempoAlternative>& alternatives) {
+    json.BeginArray();
+    for (const tempo::TempoAlternative& alternative : alternatives) {
+        json.BeginObject();
+        json.Key("tempo");
+        WriteNumberJson(json, DoubleEntry("tempo", "Tempo", alternative.tempo, "bpm"));
+        json.Key("beats");
+        WriteNumberJson(json, DoubleEntry("beats", "Beats", alternative.beats));
+        json.Key("strength");
+        json.Number(alternative.strength);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 // The tempo entries of a file the calculators take. `estimate` is the analysis (none for
 // --tempo length, which keeps to the length rule); `music` asks for the music's own tempo
 // whenever it shows a beat, loop or not.
@@ -87,6 +130,11 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
     const bool fromMusic =
         automatic &&
         (music || (estimate && estimate->source == tempo::TempoSource::Music && estimate->tempo));
+    // A loop whose beats the analysis counted (or whose length alone gave bars): its tempo as the
+    // analysis gives it, as the window's Source Bpm fields hold it. That is the exact tempo of the
+    // frames, or the tempo the musician typed (174, not 173.999) when that one gives the length
+    // to within a frame; the calculator's figure from the bytes agrees to within that frame.
+    const bool analysedLoop = automatic && !fromMusic && filled.tempo && filled.bars;
     // The fill's bars, or the opening value when neither a loop nor a power of two gives bars:
     // as a load in the window.
     float bars = values.m_fBars;
@@ -100,7 +148,9 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
         entries.push_back(DoubleEntry("beats", "Beats", beats));
         entries.push_back(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar));
     } else {
-        entries.push_back(ResultEntry("tempo", "Tempo", TempoOver(values, bars), "bpm"));
+        const float tempo =
+            analysedLoop ? static_cast<float>(*filled.tempo) : TempoOver(values, bars);
+        entries.push_back(ResultEntry("tempo", "Tempo", tempo, "bpm"));
         entries.push_back(
             NumberEntry("beats", "Beats", bars * static_cast<float>(tempo::kBeatsPerBar)));
         entries.push_back(NumberEntry("bars", "Bars", bars));
@@ -112,18 +162,27 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
                           : NoResultEntry("tempo_music", "Music tempo", "bpm"));
     entries.push_back(TextEntry("tempo_source", "Taken from", fromMusic ? "music" : "length"));
     if (automatic) {
+        const float oneBar = analysedLoop ? static_cast<float>(*filled.tempo / *filled.bars)
+                                          : TempoOver(values, 1.0f);
+        entries.push_back(ResultEntry("tempo_1_bar", "1-bar tempo", oneBar, "bpm"));
+    }
+    if (estimate) {
         entries.push_back(
-            ResultEntry("tempo_1_bar", "1-bar tempo", TempoOver(values, 1.0f), "bpm"));
+            TextOnly(estimate->alternatives.empty()
+                         ? NoResultEntry("alternatives", "Alternatives")
+                         : TextEntry("alternatives", "Alternatives",
+                                     AlternativesText(Strongest(estimate->alternatives)))));
     }
 }
 
 // What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
-// the calculator cannot take the file.
+// the calculator cannot take the file, and `withTempo` when the tempo entries are there.
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
-                    const std::optional<tempo::TempoEstimate>& estimate, std::string& refusal) {
-    // Built in place (an initializer list would copy every entry): fifteen entries at most.
+                    const std::optional<tempo::TempoEstimate>& estimate, std::string& refusal,
+                    bool& withTempo) {
+    // Built in place (an initializer list would copy every entry): sixteen entries at most.
     Entries entries;
-    entries.reserve(15);
+    entries.reserve(16);
     entries.push_back(TextEntry("container", "Container", facts.container));
     entries.push_back(TextEntry("encoding", "Encoding", facts.encoding));
     entries.push_back(CountEntry("channels", "Channels", facts.channels));
@@ -140,6 +199,7 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
     }
     entries.push_back(CountEntry("bytes", "Length", filled.fill->bytes, "bytes"));
     TempoEntries(entries, *filled.fill, args, estimate);
+    withTempo = true;
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
             refusal.assign(path).append(": no ").append(entry.label).append(" (");
@@ -288,8 +348,9 @@ int RunFiles(const Output& output, const FileArgs& args) {
         const audio::SampleFileResult& read = analysis.read;
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
+        bool withTempo = false;
         if (read) {
-            entries = FileEntries(*read.facts, path, args, analysis.tempo, problem);
+            entries = FileEntries(*read.facts, path, args, analysis.tempo, problem, withTempo);
         }
         if (!problem.empty() || !analysis.note.empty()) {
             progress.Clear();
@@ -310,6 +371,10 @@ int RunFiles(const Output& output, const FileArgs& args) {
                 json->String(HexBytes(path));
             }
             WriteEntriesJson(*json, entries);
+            if (withTempo && analysis.tempo) {
+                json->Key("alternatives");
+                WriteAlternativesJson(*json, Strongest(analysis.tempo->alternatives));
+            }
             if (!analysis.note.empty()) {
                 json->Key("note");
                 json->String(analysis.note);
@@ -335,7 +400,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
         });
     } else {
         worker::SoundFileClient reader(std::move(options));
-        reader.AnalyseEach(args.files, show);
+        reader.AnalyseEach(args.files, show, TempoRangeFrom(args.range));
     }
     if (json) {
         json->EndArray();
@@ -373,11 +438,24 @@ void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
         ->type_name("N|auto")
         ->check(BarsOrAuto())
         ->capture_default_str();
+    command
+        ->add_option("--range", args->range,
+                     "The tempos the analysis chooses within, in bpm, such as 88-175: HI at least "
+                     "2 x LO - 1, an octave of whole tempos (not with --tempo length, which runs "
+                     "no analysis); without it the analysis chooses by itself")
+        ->type_name("LO-HI")
+        ->check(TempoRangeText());
     commands.push_back({command, [args, command](const Output& output) {
                             std::vector<std::string> left = command->remaining();
                             std::erase(left, "--"); // CLI11 keeps the separator itself
                             if (!left.empty()) {
                                 return RefuseLeftOver(output, left);
+                            }
+                            if (!args->range.empty() && args->tempo == "length") {
+                                output.err << "tq-calc: file: --range chooses among the "
+                                              "analysis's tempos; --tempo length runs no "
+                                              "analysis\n";
+                                return kExitUsage;
                             }
                             return RunFiles(output, *args);
                         }});

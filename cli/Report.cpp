@@ -75,6 +75,19 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+void WriteNumberJson(JsonWriter& json, const Entry& entry) {
+    json.BeginObject();
+    json.Key("value");
+    json.Number(entry.number);
+    json.Key("text");
+    json.String(entry.text);
+    if (!entry.unit.empty()) {
+        json.Key("unit");
+        json.String(entry.unit);
+    }
+    json.EndObject();
+}
+
 void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
     for (const Entry& entry : entries) {
         if (entry.show == Entry::Show::TextOnly) {
@@ -83,16 +96,7 @@ void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
         json.Key(entry.key);
         switch (entry.kind) {
         case Entry::Kind::Number:
-            json.BeginObject();
-            json.Key("value");
-            json.Number(entry.number);
-            json.Key("text");
-            json.String(entry.text);
-            if (!entry.unit.empty()) {
-                json.Key("unit");
-                json.String(entry.unit);
-            }
-            json.EndObject();
+            WriteNumberJson(json, entry);
             break;
         case Entry::Kind::Count:
             json.Integer(entry.count);

@@ -19,4 +19,8 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
 // and an entry without result as null. Entries shown as text only are left out.
 void WriteEntriesJson(JsonWriter& json, const Entries& entries);
 
+// A number entry's value as WriteEntriesJson writes it: {"value", "text", "unit"}, the unit only
+// when it has one.
+void WriteNumberJson(JsonWriter& json, const Entry& entry);
+
 } // namespace tq::cli

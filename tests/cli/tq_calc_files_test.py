@@ -606,5 +606,123 @@ class TempoFile(unittest.TestCase):
         self.assertEqual(piped.stderr, b"")
 
 
+class TempoAnswer(unittest.TestCase):
+    """How tq-calc file shows an analysis's answer, and the range it asks the analysis for: a
+    worker that answers what the test wrote beside each file (FILE.tempo) and writes down the
+    range it was asked for (FILE.range), beside a copy of tq-calc (tests/worker/FakeWorker.cpp)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        d = cls.folder.name
+        cls.program = os.path.join(d, "tq-calc")
+        shutil.copy(common.TQ_CALC, cls.program)
+        os.symlink(os.environ["TQ_FAKE_WORKER"], os.path.join(d, "tq-worker"))
+        # One bar made at 174 bpm, trimmed to whole frames: 240 * 44100 / 174 = 60827.59 -> 60828.
+        cls.typed = os.path.join(d, "typed.wav")
+        write_clicks(cls.typed, 174, 60828)
+        # The analysis reads it as 174 over 4 beats; the alternatives come unsorted.
+        with open(cls.typed + ".tempo", "w") as out:
+            out.write("tempo 174\nbeats 4\nbars 1\nloop 1\nbeat 1\nmusic 173.6\n"
+                      "source length\nstrength 0.9\n"
+                      "alt 87 2 0.6\nalt 348 8 0.3\nalt 116 2.6666666666666665 0.45\n"
+                      "alt 43.5 1 0.2\n")
+        # No beat: no alternatives (the length rule's answer, 2 s of silence: 1 bar at 120).
+        cls.quiet = os.path.join(d, "quiet.wav")
+        write_wav(cls.quiet, 2, channels=1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def calc(self, *args):
+        return run("file", *args, program=self.program)
+
+    def json_of(self, *args):
+        result = self.calc("--json", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)
+
+    def asked_range(self, path):
+        with open(path + ".range") as asked:
+            return tuple(float(x) for x in asked.read().split())
+
+    def test_tempo_as_the_analysis_gives_it(self):
+        entry = self.json_of(self.typed)[0]
+        self.assertEqual(entry["tempo"], {"value": 174, "text": "174", "unit": "bpm"})
+        self.assertEqual(entry["beats"]["value"], 4)
+        self.assertEqual(entry["bars"]["value"], 1)
+        self.assertEqual(entry["tempo_1_bar"]["value"], 174)  # 174 / 1 bar
+        # Over bars given, the calculator's tempo of the exact bytes: 240 x 44100 / 60828.
+        given = self.json_of("--bars", "1", self.typed)[0]
+        self.assertEqual(given["tempo"]["value"], tempo(60828 * 2, 44100 * 2, 1))
+        self.assertEqual(given["tempo"]["text"], "173.999")
+
+    def test_alternatives_strongest_first(self):
+        def alternative(bpm, beats, strength):
+            return {"tempo": {"value": bpm, "text": f"{f32(bpm):.6g}", "unit": "bpm"},
+                    "beats": {"value": beats, "text": f"{f32(beats):.6g}"},
+                    "strength": strength}
+        entry = self.json_of(self.typed)[0]
+        self.assertEqual(entry["alternatives"], [alternative(87, 2, 0.6),
+                                                 alternative(116, 2.6666666666666665, 0.45),
+                                                 alternative(348, 8, 0.3),
+                                                 alternative(43.5, 1, 0.2)])
+        out = self.calc(self.typed).stdout.decode().splitlines()
+        lines = {line[2:16].strip(): " ".join(line[16:].split()) for line in out[1:]}
+        self.assertEqual(lines["Tempo"], "174 bpm")
+        self.assertEqual(lines["Alternatives"],
+                         "87 bpm (2 beats), 116 bpm (2.66667 beats), 348 bpm (8 beats), "
+                         "43.5 bpm (1 beat)")
+        # None: an empty list, and "-".
+        quiet = self.json_of(self.quiet)[0]
+        self.assertEqual(quiet["alternatives"], [])
+        self.assertIn("  Alternatives  -\n", self.calc(self.quiet).stdout.decode())
+        # No analysis, no alternatives.
+        length = self.json_of("--tempo", "length", self.typed)[0]
+        self.assertNotIn("alternatives", length)
+        self.assertNotIn("Alternatives", self.calc("--tempo", "length", self.typed).stdout.decode())
+
+    def test_range_goes_to_the_analysis(self):
+        # (arguments, the range the worker is asked for; 0 0 is automatic, f32 as read)
+        for args, asked in (([], (0, 0)),
+                            (["--range", "88-175"], (88, 175)),
+                            (["--range", "68-135"], (68, 135)),
+                            (["--range", "87.5-175"], (87.5, 175)),
+                            (["--range", "1e-3-2"], (f32(1e-3), 2)),
+                            (["--tempo", "music", "--range", "60-120"], (60, 120))):
+            with self.subTest(args):
+                result = self.calc(*args, self.typed)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.asked_range(self.typed), asked)
+
+    def test_range_refused(self):
+        for text, message in (
+                ("fast", "'fast' is not a tempo range; allowed: LO-HI in bpm, such as 88-175"),
+                ("88", "'88' is not a tempo range"),
+                ("88-", "'88-' is not a tempo range"),
+                ("88-175-", "'88-175-' is not a tempo range"),
+                ("0-100", "'0-100' is out of range; LO must be above 0"),
+                ("-10-100", "'-10-100' is out of range; LO must be above 0"),
+                ("175-88", "'175-88' is not a range; LO must be below HI"),
+                ("100-100", "'100-100' is not a range"),
+                # 2 x 100 - 1 = 199; 2 x 88 - 1 = 175.
+                ("100-150", "'100-150' is less than an octave; HI must be at least 2 x LO - 1 "
+                            "(199)"),
+                ("88-174.9", "HI must be at least 2 x LO - 1 (175)"),
+                ("1e38-1e39", "'1e38-1e39' is out of range")):
+            with self.subTest(text):
+                result = self.calc(f"--range={text}", self.typed)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertIn("--range", result.stderr.decode())
+                self.assertIn(message, result.stderr.decode())
+        refused = self.calc("--tempo", "length", "--range", "88-175", self.typed)
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stderr.decode(), "tq-calc: file: --range chooses among the "
+                                                  "analysis's tempos; --tempo length runs no "
+                                                  "analysis\n")
+
+
 if __name__ == "__main__":
     main()

@@ -80,8 +80,8 @@ std::string BpmText(double bpm) {
 
 // What the line below the calculators says of a load: "break.wav: 2 bars, 174 bpm", "song.flac:
 // not a loop, 127.8 bpm from the music", and when the music shows no beat, that the length
-// decided. `tempo` is the figure the calculators show; `why` what kept the format's calculators
-// out, if anything.
+// decided. `tempo` is the figure the Source Bpm fields show; `why` what kept the format's
+// calculators out, if anything.
 std::string SampleLine(const std::string& path, const tempo::TempoEstimate& estimate,
                        std::optional<double> bars, std::optional<double> tempo,
                        const std::string& why) {
@@ -247,10 +247,11 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
         bars = fill.bars;
         tempo = fill.tempo;
     }
+    // The line gives the analysis's tempo as the Source Bpm fields show it: for a loop, the
+    // exact tempo of its frames, or the tempo the musician typed (174, not 173.999) when that one
+    // gives the length to within a frame. Bytes -> Bpm shows the tempo of the exact byte count,
+    // which agrees to within that frame.
     Calculate(m_values, m_pitchModDlg.Values());
-    if (!tempoOnly && tempo && (!estimate || estimate->source == tempo::TempoSource::Length)) {
-        tempo = m_values.m_fSampleBpm; // the figure Bytes -> Bpm shows
-    }
     if (!analysis.note.empty()) {
         why += why.empty() ? "its samples could not be analysed" : "; not analysed";
     }

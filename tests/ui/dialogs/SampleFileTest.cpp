@@ -340,6 +340,29 @@ TEST_F(SampleTempoTest, LoopOfTwoBarsAt174FillsItsBarsAndTempo) {
     EXPECT_EQ(m_calc.Values().m_fBars, 2.0f);
 }
 
+// The line and the Source Bpm fields show the analysis's tempo. A loop of one bar made at 174 bpm
+// and trimmed to whole frames, 60828 at 44100 Hz (174 bpm gives 240 x 44100 / 174 = 60827.59),
+// whose analysis gives 174 (a worker that answers so): 174 on the line and in both Source Bpm
+// fields; Bytes -> Bpm gives the tempo of the exact bytes, 240 x 44100 / 60828 = 173.9988, which
+// shows as 173.999.
+TEST_F(SampleTempoTest, LoopShowsTheTempoTheAnalysisGives) {
+    const auto loop = Sox("typed.wav", "-r 44100 -c 2 -b 16", 44100, 60828);
+    std::ofstream(loop.string() + ".tempo")
+        << "tempo 174\nbeats 4\nbars 1\nloop 1\nbeat 1\nmusic 173.6\nsource length\n";
+    worker::WorkerOptions options = TestReader();
+    options.program = TQ_TEST_FAKE_WORKER;
+    m_calc.UseSampleReader(options);
+    RunCalc([&](QDialog* calc) {
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE), "typed.wav: 1 bar, 174 bpm");
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "174");
+        EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), "174");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "173.999");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
 // A long name is shortened in the middle, so that the line still fits; the widest line, of a
 // song whose rate is not listed and whose analysis was cut short, fits too (at 1.5x and 2x in
 // the desktop_hidpi_layout runs, which take the tests named *Layout*).
