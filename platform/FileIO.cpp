@@ -50,9 +50,6 @@ FileSearchPlaces CurrentSearchPlaces() {
         places.hasXdgDataDirs = true;
         places.xdgDataDirs = xdg;
     }
-    if (const char* path = std::getenv("PATH")) {
-        places.path = path;
-    }
     return places;
 }
 
@@ -66,9 +63,6 @@ std::vector<std::string> FileCandidates(std::string_view name, const FileSearchP
     std::vector<std::string> candidates;
     if (!places.programFolder.empty()) {
         candidates.push_back(Join(places.programFolder, name));
-    }
-    candidates.emplace_back(name);
-    if (!places.programFolder.empty()) {
         const std::filesystem::path prefix =
             std::filesystem::path(places.programFolder).parent_path();
         candidates.push_back(Join((prefix / "share" / "tq").string(), name));
@@ -80,9 +74,6 @@ std::vector<std::string> FileCandidates(std::string_view name, const FileSearchP
         if (folder.front() == '/') { // relative entries are not valid in this list
             candidates.push_back(Join(Join(folder, "tq"), name));
         }
-    }
-    for (const std::string& folder : SplitFolders(places.path)) {
-        candidates.push_back(Join(folder, name));
     }
     return candidates;
 }

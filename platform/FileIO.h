@@ -16,16 +16,17 @@ struct FileSearchPlaces {
     std::string programFolder; // folder of the running executable; empty when unknown
     bool hasXdgDataDirs = false;
     std::string xdgDataDirs; // $XDG_DATA_DIRS as it stands
-    std::string path;        // $PATH as it stands
 };
 
 // The places of the running program and its environment.
 FileSearchPlaces CurrentSearchPlaces();
 
 // The paths tried for `name`, in order. A name with a folder is only tried as given. A bare name
-// is tried in the program's own folder, the current folder, the installation's data folder
-// (<prefix>/share/tq/ for a program in <prefix>/bin), each absolute $XDG_DATA_DIRS folder + "tq/"
-// ("/usr/local/share/:/usr/share/" when the variable is unset or empty), then each $PATH folder.
+// is tried in the program's own folder, the installation's data folder (<prefix>/share/tq/ for a
+// program in <prefix>/bin), then each absolute $XDG_DATA_DIRS folder + "tq/"
+// ("/usr/local/share/:/usr/share/" when the variable is unset or empty). Never in the current
+// folder or on $PATH: a folder of downloaded samples the program is started from, or one a
+// careless $PATH names, must not be able to put its own picture or help page in the program's.
 std::vector<std::string> FileCandidates(std::string_view name, const FileSearchPlaces& places);
 
 // A file open for reading. Only regular files are opened; a directory or a device counts as a

@@ -7,6 +7,7 @@ settings folder of its own, types and clicks, and reads results back through the
 import base64
 import os
 import re
+import shutil
 import signal
 import stat
 import subprocess
@@ -57,9 +58,9 @@ def geometry(window):
 class Program:
     """One run of tq with its own settings folder."""
 
-    def __init__(self, settings=None, args=(), config=None, env=None):
+    def __init__(self, settings=None, args=(), config=None, env=None, program=None, cwd=None):
         """A settings folder of its own, or `config` (a TemporaryDirectory) kept from an earlier
-        run; `env` adds to the environment."""
+        run; `env` adds to the environment; `program` runs another copy of tq, from `cwd`."""
         self.own_config = config is None
         self.config = config or tempfile.TemporaryDirectory()
         self.ini = os.path.join(self.config.name, "tq.ini")
@@ -67,7 +68,7 @@ class Program:
             with open(self.ini, "w") as f:
                 f.write(settings)
         env = dict(os.environ, XDG_CONFIG_HOME=self.config.name, **(env or {}))
-        self.proc = subprocess.Popen([TQ, *args], env=env)
+        self.proc = subprocess.Popen([program or TQ, *args], env=env, cwd=cwd)
         self.window = wait_for(self._calculator_window, what="the calculator window")
         time.sleep(0.3)
 
@@ -136,8 +137,8 @@ DELAY_DOTTED_EIGHTH = (276, 70, 30, 12)
 
 
 class CalculatorEndToEnd(unittest.TestCase):
-    def start(self, settings="[TQ]\nSplashOn=1\n", args=(), config=None, env=None):
-        program = Program(settings, args, config, env)
+    def start(self, settings="[TQ]\nSplashOn=1\n", args=(), config=None, env=None, **others):
+        program = Program(settings, args, config, env, **others)
         self.addCleanup(program.close)
         return program
 
@@ -329,6 +330,65 @@ class CalculatorEndToEnd(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(os.path.dirname(TQ), "tq-help", "calculator.png")))
         # No message came up: the only window of the program is the calculator.
         self.assertEqual(visible_windows("^tq$"), [])
+
+    def test_installed_program_takes_nothing_from_the_folder_it_is_started_in(self):
+        # Installed as a prefix is: P/bin/tq, its picture and help page in P/share/tq. Started
+        # from a folder of downloaded samples that holds a page and a picture of its own (as does
+        # a folder on PATH), F1 opens the installed page and the splash opens only the installed
+        # picture. The planted picture is a named pipe: opening it to read would let the writer
+        # waiting on it go on, so an open of it does not go unseen.
+        import threading
+        root = tempfile.TemporaryDirectory()
+        self.addCleanup(root.cleanup)
+        prefix = os.path.join(root.name, "P")
+        os.makedirs(os.path.join(prefix, "bin"))
+        os.makedirs(os.path.join(prefix, "share", "tq"))
+        program = os.path.join(prefix, "bin", "tq")
+        shutil.copy(TQ, program)
+        here = os.path.dirname(TQ)
+        installed_page = os.path.join(prefix, "share", "tq", "tq-help.html")
+        shutil.copy(os.path.join(here, "tq-help.html"), installed_page)
+        shutil.copy(os.path.join(here, "calcsplash.bmp"), os.path.join(prefix, "share", "tq"))
+        pack = os.path.join(root.name, "pack")
+        on_path = os.path.join(root.name, "on-path")
+        opened_planted = []
+        pipes = []
+        for folder in (pack, on_path):
+            os.makedirs(folder)
+            with open(os.path.join(folder, "tq-help.html"), "w") as f:
+                f.write("<p>planted</p>\n")
+            pipe = os.path.join(folder, "calcsplash.bmp")
+            os.mkfifo(pipe)
+            pipes.append(pipe)
+            def wait_for_reader(pipe=pipe):
+                fd = os.open(pipe, os.O_WRONLY)  # returns once someone opens the pipe to read
+                opened_planted.append(pipe)
+                os.close(fd)
+            threading.Thread(target=wait_for_reader, daemon=True).start()
+        record = os.path.join(root.name, "opened")
+        handler = os.path.join(on_path, "xdg-open")
+        with open(handler, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+        os.chmod(handler, os.stat(handler).st_mode | stat.S_IXUSR)
+        empty = os.path.join(root.name, "empty")
+        os.makedirs(empty)
+        env = {"PATH": on_path + os.pathsep + os.environ.get("PATH", ""), "XDG_DATA_DIRS": empty,
+               "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "BROWSER": ""}
+        calc = self.start(settings=None, env=env, program=program, cwd=pack)
+        splash = wait_for(lambda: [w for w in visible_windows(".*") if w != calc.window and
+                                   geometry(w)[2] == dlu_x(252) + 2] or None,
+                          what="the splash window")[0]
+        time.sleep(0.5)
+        self.assertEqual(opened_planted, [], "a planted picture was opened")
+        calc.click_dlu(100, 80, 10, 10, window=splash)
+        wait_for(lambda: splash not in visible_windows(".*"), what="the splash to close")
+        calc.click_dlu(*SOURCE_BPM)
+        calc.keys("F1")
+        wait_for(lambda: os.path.exists(record), what="the handler to be started")
+        with open(record) as f:
+            self.assertEqual(f.read().split(), ["file://" + installed_page])
+        for pipe in pipes:  # lets the waiting writers go
+            os.close(os.open(pipe, os.O_RDONLY | os.O_NONBLOCK))
 
     def test_bad_number_shows_message_box_answered_with_enter(self):
         program = self.start()

@@ -113,24 +113,24 @@ struct CandidateCase {
     std::vector<std::string> expected;
 };
 
+// A bare name is looked for where the program was installed and in the desktop's data folders,
+// never in the current folder or on $PATH.
 const CandidateCase kCandidateCases[] = {
-    {"NameWithFolder", "pics/a.bmp", {"/opt/tq/bin", true, "/x", "/usr/bin"}, {"pics/a.bmp"}},
-    {"AbsoluteName", "/tmp/a.bmp", {"/opt/tq/bin", true, "/x", "/usr/bin"}, {"/tmp/a.bmp"}},
-    {"EmptyName", "", {"/opt/tq/bin", true, "/x", "/usr/bin"}, {}},
+    {"NameWithFolder", "pics/a.bmp", {"/opt/tq/bin", true, "/x"}, {"pics/a.bmp"}},
+    {"AbsoluteName", "/tmp/a.bmp", {"/opt/tq/bin", true, "/x"}, {"/tmp/a.bmp"}},
+    {"EmptyName", "", {"/opt/tq/bin", true, "/x"}, {}},
     {"BareName",
      "a.bmp",
-     {"/opt/tq/bin", true, "/data/one:relative/skipped::/data/two/", "/usr/bin::/bin"},
-     {"/opt/tq/bin/a.bmp", "a.bmp", "/opt/tq/share/tq/a.bmp", "/data/one/tq/a.bmp",
-      "/data/two/tq/a.bmp", "/usr/bin/a.bmp", "/bin/a.bmp"}},
+     {"/opt/tq/bin", true, "/data/one:relative/skipped::/data/two/"},
+     {"/opt/tq/bin/a.bmp", "/opt/tq/share/tq/a.bmp", "/data/one/tq/a.bmp", "/data/two/tq/a.bmp"}},
     {"XdgUnset",
      "a.bmp",
-     {"/opt/tq/bin", false, "", ""},
-     {"/opt/tq/bin/a.bmp", "a.bmp", "/opt/tq/share/tq/a.bmp", "/usr/local/share/tq/a.bmp",
+     {"/opt/tq/bin", false, ""},
+     {"/opt/tq/bin/a.bmp", "/opt/tq/share/tq/a.bmp", "/usr/local/share/tq/a.bmp",
       "/usr/share/tq/a.bmp"}},
-    {"XdgEmpty",
-     "a.bmp",
-     {"", true, "", "/p"},
-     {"a.bmp", "/usr/local/share/tq/a.bmp", "/usr/share/tq/a.bmp", "/p/a.bmp"}},
+    {"XdgEmpty", "a.bmp", {"", true, ""}, {"/usr/local/share/tq/a.bmp", "/usr/share/tq/a.bmp"}},
+    // A data folder list of "." names the current folder: not an absolute folder, not taken.
+    {"XdgCurrentFolder", "a.bmp", {"", true, ".:./data"}, {}},
 };
 
 class FileSearch : public ::testing::TestWithParam<CandidateCase> {};
@@ -150,32 +150,45 @@ TEST(FileSearch, ProgramFolderIsTheTestExecutables) {
     EXPECT_EQ(places.programFolder, exe.substr(0, exe.rfind('/')));
 }
 
-// A bare name found through the environment, in the order of the search: the current folder
-// comes before $XDG_DATA_DIRS.
-TEST(InputFile, BareNameThroughCurrentFolderThenXdg) {
+// A bare name is found through the data folders; one planted in the current folder or in a $PATH
+// folder is never opened, whether or not an installed one exists.
+TEST(InputFile, BareNameFromTheDataFoldersNeverTheCurrentFolderOrPath) {
     const ScratchFolder folder;
     std::filesystem::create_directories(folder.path() / "data" / "tq");
     std::filesystem::create_directories(folder.path() / "cwd");
-    const Bytes fromXdg = {'x'};
-    const Bytes fromCwd = {'c'};
+    std::filesystem::create_directories(folder.path() / "bin");
     const std::string name = "tq-search-" + std::to_string(getpid()) + ".bin";
-    folder.Write("data/tq/" + name, fromXdg);
+    folder.Write("cwd/" + name, Bytes{'c'});
+    folder.Write("bin/" + name, Bytes{'p'});
+    const char* savedPath = std::getenv("PATH");
+    const std::string savedPathText = savedPath != nullptr ? savedPath : "";
+    const char* savedData = std::getenv("XDG_DATA_DIRS");
+    const std::string savedDataText = savedData != nullptr ? savedData : "";
     ASSERT_EQ(setenv("XDG_DATA_DIRS", (folder.path() / "data").c_str(), 1), 0);
+    ASSERT_EQ(setenv("PATH", (folder.path() / "bin").c_str(), 1), 0);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path() / "cwd");
 
-    std::uint8_t byte = 0;
     InputFile file;
+    EXPECT_FALSE(file.Open(name.c_str())) << "a planted file was opened";
+
+    folder.Write("data/tq/" + name, Bytes{'x'});
+    std::uint8_t byte = 0;
     ASSERT_TRUE(file.Open(name.c_str()));
     EXPECT_EQ(file.Read({&byte, 1}), 1u);
     EXPECT_EQ(byte, 'x');
-
-    folder.Write("cwd/" + name, fromCwd);
-    ASSERT_TRUE(file.Open(name.c_str()));
+    // The caller may still name a file in the current folder itself.
+    ASSERT_TRUE(file.Open(("./" + name).c_str()));
     EXPECT_EQ(file.Read({&byte, 1}), 1u);
     EXPECT_EQ(byte, 'c');
 
     std::filesystem::current_path(previous);
+    ASSERT_EQ(setenv("PATH", savedPathText.c_str(), 1), 0);
+    if (savedData != nullptr) {
+        ASSERT_EQ(setenv("XDG_DATA_DIRS", savedDataText.c_str(), 1), 0);
+    } else {
+        ASSERT_EQ(unsetenv("XDG_DATA_DIRS"), 0);
+    }
 }
 
 TEST(InputFile, ReadSeekAndEnd) {

@@ -17,6 +17,7 @@
 #include <QTimerEvent>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,16 +99,23 @@ QByteArray RedBitmap() {
 
 class SplashTest : public CalcWindowTest {
 protected:
-    ~SplashTest() override { QDir::setCurrent(m_previousFolder); }
+    ~SplashTest() override {
+        if (m_previousData) {
+            qputenv("XDG_DATA_DIRS", *m_previousData);
+        } else {
+            qunsetenv("XDG_DATA_DIRS");
+        }
+    }
 
-    // Puts the red picture in a folder of its own and makes that the current folder, where the
-    // bare-name search looks right after the program's own folder.
+    // Puts the red picture in a data folder of its own ("tq/" of an $XDG_DATA_DIRS folder), where
+    // the bare-name search looks after the program's own folder and the installation's.
     void UseRedPicture() {
-        QFile file(m_pictureFolder.filePath(QStringLiteral("calcsplash.bmp")));
+        ASSERT_TRUE(QDir(m_pictureFolder.path()).mkpath(QStringLiteral("tq")));
+        QFile file(m_pictureFolder.filePath(QStringLiteral("tq/calcsplash.bmp")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(RedBitmap());
         file.close();
-        ASSERT_TRUE(QDir::setCurrent(m_pictureFolder.path()));
+        qputenv("XDG_DATA_DIRS", m_pictureFolder.path().toLocal8Bit());
     }
 
     // A paint of the calculator window, and the check it posts.
@@ -116,7 +124,10 @@ protected:
         ProcessEvents();
     }
 
-    QString m_previousFolder = QDir::currentPath();
+    std::optional<QByteArray> m_previousData =
+        qEnvironmentVariableIsSet("XDG_DATA_DIRS")
+            ? std::optional<QByteArray>(qgetenv("XDG_DATA_DIRS"))
+            : std::nullopt;
     QTemporaryDir m_pictureFolder;
 };
 

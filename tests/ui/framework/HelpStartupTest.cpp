@@ -164,16 +164,14 @@ TEST_F(HelpKeyTest, WithoutAHelpEngineTheHelpCommandSaysSo) {
 }
 
 // The program's own engine finds no help page where none is installed: no page beside this test
-// program, in the data folders or on the PATH (all pointed at an empty folder), so F1 says so and
-// nothing is opened.
+// program or in the data folders (pointed at an empty folder), so F1 says so and nothing is
+// opened.
 TEST_F(HelpKeyTest, DesktopEngineWithoutAPageSaysSo) {
     const std::filesystem::path empty =
         std::filesystem::temp_directory_path() / ("tq-no-help-" + std::to_string(::getpid()));
     std::filesystem::create_directories(empty);
-    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     const char* savedData = std::getenv("XDG_DATA_DIRS");
     const std::string savedDataText = savedData != nullptr ? savedData : "";
-    ::setenv("PATH", empty.c_str(), 1);
     ::setenv("XDG_DATA_DIRS", empty.c_str(), 1);
     TestApp app;
     TestDialog dialog;
@@ -185,7 +183,6 @@ TEST_F(HelpKeyTest, DesktopEngineWithoutAPageSaysSo) {
                   [&](QDialog* window) { QTest::keyClick(Control(window, kCount), Qt::Key_F1); });
     };
     EXPECT_EQ(Start(app), 0);
-    ::setenv("PATH", savedPath.c_str(), 1);
     if (savedData != nullptr) {
         ::setenv("XDG_DATA_DIRS", savedDataText.c_str(), 1);
     } else {
