@@ -13,8 +13,8 @@ struct StringResource {
 
 constexpr StringResource kStringTable[] = {
     {IDS_ABOUTBOX, "&About TQ..."},          {IDS_OPENSAMPLE, "&Open sample file...\tCtrl+O"},
-    {IDS_TAPTEMPO, "&Tap tempo...\tCtrl+T"}, {IDS_ONTOP, "Always on &top"},
-    {IDS_REMEMBER, "&Remember values"},
+    {IDS_TAPTEMPO, "&Tap tempo...\tCtrl+T"}, {IDS_ONTOP, "Always on to&p"},
+    {IDS_REMEMBER, "Remember &values"},
 };
 
 } // namespace

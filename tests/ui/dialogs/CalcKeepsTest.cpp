@@ -159,7 +159,7 @@ TEST_F(CalcWindowTest, RememberValuesOffForgetsThem) {
     CCalcDlg second{m_pitchModDlg, m_sampleLengthDlg};
     RunScript(second, [&](QDialog* calc) {
         ExpectValues(calc);
-        PickFromSystemMenu(calc, QStringLiteral("&Remember values"),
+        PickFromSystemMenu(calc, QStringLiteral("Remember &values"),
                            [](const QList<QAction*>& actions, qsizetype index) {
                                EXPECT_TRUE(actions[index]->isCheckable());
                                EXPECT_TRUE(actions[index]->isChecked()) << "on by default";
@@ -174,7 +174,7 @@ TEST_F(CalcWindowTest, RememberValuesOffForgetsThem) {
     RunScript(third, [&](QDialog* calc) {
         EXPECT_EQ(Text(calc, IDC_CALC_DELAY_BPM), "0");
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
-        PickFromSystemMenu(calc, QStringLiteral("&Remember values"),
+        PickFromSystemMenu(calc, QStringLiteral("Remember &values"),
                            [](const QList<QAction*>& actions, qsizetype index) {
                                EXPECT_FALSE(actions[index]->isChecked());
                            });

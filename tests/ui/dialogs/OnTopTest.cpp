@@ -48,7 +48,7 @@ bool OnTop(QWidget* window) {
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-const QString kEntry = QStringLiteral("Always on &top");
+const QString kEntry = QStringLiteral("Always on to&p");
 
 TEST_F(CalcWindowTest, OnTopIsOffAndUncheckedWithoutTheSetting) {
     RunCalc([](QDialog* calc) {
