@@ -18,6 +18,9 @@ public:
     virtual void SelectAllText(int id) = 0; // an edit field: select from 0 to the end
     virtual void SetFocus(int id) = 0;
     virtual int FocusedControl() const = 0; // 0 when no numbered control has the focus
+    // What a screen reader calls the control: for a field, its label and the title of its group
+    // ("Bpm, DDL Calculator"); empty when it has no name.
+    virtual std::string AccessibleName(int id) const = 0;
 
     virtual int ListCount(int id) const = 0;
     virtual std::string ListItemText(int id, int index) const = 0;

@@ -97,6 +97,7 @@ public:
     void SelectAllText(int id) override;
     void SetFocus(int id) override;
     int FocusedControl() const override;
+    std::string AccessibleName(int id) const override;
     int ListCount(int id) const override;
     std::string ListItemText(int id, int index) const override;
     int ListSelection(int id) const override;

@@ -122,6 +122,11 @@ int TemplateDialog::FocusedControl() const {
     return ControlIdOf(focusWidget());
 }
 
+std::string TemplateDialog::AccessibleName(int id) const {
+    const DialogControl* control = Find(id);
+    return control != nullptr ? ToStd(control->widget->accessibleName()) : std::string();
+}
+
 void TemplateDialog::FocusFirstTabStop() {
     for (const DialogControl& control : m_controls) {
         if ((control.tmpl->style & cs::TabStop) != 0 && !control.widget->isHidden() &&

@@ -273,7 +273,7 @@ class ScreenReaderWalk(unittest.TestCase):
         xdo("key", "Return")
         box = wait_for(lambda: self.dialog_named("tq"), what="the message box")
         texts = [n.name for n in walk(box) if n.getRoleName() == "label"]
-        self.assertIn("Please enter a number.", texts)
+        self.assertIn("Please enter a number.\n\nField: Source Bpm, Pitch to new Bpm", texts)
         self.node(box, "push button", "OK")
         xdo("key", "Return")
         wait_for(lambda: self.dialog_named("tq") is None, what="the box to close")

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 namespace tq {
 
@@ -68,6 +69,40 @@ template <class T> T* FieldOf(const ExchangeEntry& entry) {
     return field != nullptr ? *field : nullptr;
 }
 
+// A number typed with a comma for its decimal point ("120,5", as many locales write it), with a
+// point instead and without the blanks around it; empty when the text is no such number.
+std::string WithDecimalPoint(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(" \t");
+    std::string number(text.substr(first, last - first + 1));
+    const std::size_t comma = number.find(',');
+    if (comma == std::string::npos || number.find(',', comma + 1) != std::string::npos ||
+        number.find('.') != std::string::npos) {
+        return {};
+    }
+    number[comma] = '.';
+    return FloatFromFieldText(number) ? number : std::string();
+}
+
+// The system's sentence first, as it stands; then the field, by the name a screen reader gives
+// it (several fields share a label such as "Bpm"), and how to write the number when it was typed
+// with a decimal comma.
+std::string RefusalText(std::string_view sentence, const std::string& fieldName,
+                        const std::string& pointedNumber) {
+    std::string text(sentence);
+    if (!fieldName.empty()) {
+        text += "\n\nField: " + fieldName;
+    }
+    if (!pointedNumber.empty()) {
+        text += fieldName.empty() ? "\n\n" : "\n";
+        text += "Use a point as the decimal separator, e.g. " + pointedNumber + ".";
+    }
+    return text;
+}
+
 bool IsTextKind(ExchangeEntry::Kind kind) {
     return kind == ExchangeEntry::Kind::FloatText || kind == ExchangeEntry::Kind::IntText ||
            kind == ExchangeEntry::Kind::StringText;
@@ -111,9 +146,12 @@ bool CDataExchange::NumberText(DialogControls& window, int control, T& field,
         return true;
     }
     const std::string text = window.GetText(control);
-    const std::optional<T> value = read(FirstCharacters(text, kFieldTextCharacters));
+    const std::string_view seen = FirstCharacters(text, kFieldTextCharacters);
+    const std::optional<T> value = read(seen);
     if (!value) {
-        Fail(window, refusal, refusal.text);
+        // A decimal comma is worth a word only where a fraction is allowed.
+        const bool fraction = std::is_floating_point_v<T>;
+        Fail(window, refusal, refusal.text, fraction ? WithDecimalPoint(seen) : std::string());
         return false;
     }
     field = *value;
@@ -242,8 +280,10 @@ bool CDataExchange::RunEntry(DialogControls& window, const ExchangeEntry& entry)
 }
 
 void CDataExchange::Fail(DialogControls& window, const ExchangeMessage& message,
-                         std::string_view text) {
-    MessageBox(text, message.id);
+                         std::string_view text, const std::string& pointedNumber) {
+    const std::string fieldName =
+        m_lastControl != 0 ? window.AccessibleName(m_lastControl) : std::string();
+    MessageBox(RefusalText(text, fieldName, pointedNumber), message.id);
     if (m_lastControl != 0 && window.HasControl(m_lastControl)) {
         window.SetFocus(m_lastControl);
         if (m_lastWasText) {

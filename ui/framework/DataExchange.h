@@ -86,7 +86,10 @@ private:
     bool NumberText(DialogControls& window, int control, T& field, std::string (*write)(T),
                     std::optional<T> (*read)(std::string_view), const ExchangeMessage& refusal);
     // A user's error: the message box, then the focus on the faulty field with its text selected.
-    void Fail(DialogControls& window, const ExchangeMessage& message, std::string_view text);
+    // The box names the field; `pointedNumber` is the typed number written with a decimal
+    // point, when it was typed with a comma.
+    void Fail(DialogControls& window, const ExchangeMessage& message, std::string_view text,
+              const std::string& pointedNumber = {});
     // A failure of the system: the message box only.
     void FailSystem(const ExchangeMessage& message);
 

@@ -129,7 +129,7 @@ TEST_F(CalcWindowTest, UnreadableSourceTempoKeepsTheRecordForLaterFields) {
             << "the focus stays on the field that failed";
     });
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(m_boxes.boxes[0].text), kMsgNumber);
+    EXPECT_EQ(QString::fromStdString(m_boxes.boxes[0].text), Refusal(kMsgNumber, kSourceBpmField));
     EXPECT_EQ(m_boxes.boxes[0].caption, "tq_dialogs_test");
 }
 
@@ -183,7 +183,7 @@ const CentBaseClick kCentBaseClicks[] = {
     // the box back to it, undoing the click.
     {"BadTextBeforeWritesThePreviousMode",
      "abc",
-     {kMsgNumber},
+     {Refusal(kMsgNumber, kSourceBpmField)},
      "[TQ]\nSplashOn=1\nCentCheck=0\n",
      false},
 };
@@ -267,7 +267,7 @@ TEST_F(CalcWindowTest, UpDownBelowOneBarShowsTheRangeMessage) {
         ClickAt(upDown, upDown->width() / 2, 2); // the up arrow
         EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
     });
-    EXPECT_EQ(Messages(), std::vector<QString>{kMsgBars});
+    EXPECT_EQ(Messages(), std::vector<QString>{Refusal(kMsgBars, kBarsField)});
     EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fBars), 0u);
 }
 

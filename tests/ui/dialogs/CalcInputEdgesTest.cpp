@@ -28,7 +28,7 @@ TEST_F(CalcWindowTest, HeldUpArrowStopsWhenAMessageOpens) {
         EXPECT_EQ(Text(calc, IDC_CALC_BARS), afterMessage);
         QTest::mouseRelease(calc->windowHandle(), Qt::LeftButton, Qt::NoModifier, upArrow);
     });
-    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+    EXPECT_EQ(Messages(), std::vector<QString>{Refusal(kMsgNumber, kSourceBpmField)});
 }
 
 // Longer than any delayed click could wait.

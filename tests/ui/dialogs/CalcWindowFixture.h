@@ -95,4 +95,11 @@ inline const QString kMsgInteger = QStringLiteral("Please enter an integer.");
 // From one beat (a quarter of a bar) up.
 inline const QString kMsgBars = QStringLiteral("Please enter a number between 0.25 and 100.");
 
+// A refusal as the box shows it: the system's sentence, then the field by its accessible name.
+inline QString Refusal(const QString& sentence, const QString& field) {
+    return sentence + QStringLiteral("\n\nField: ") + field;
+}
+inline const QString kSourceBpmField = QStringLiteral("Source Bpm, Pitch to new Bpm");
+inline const QString kBarsField = QStringLiteral("Number of bars, Bytes -> Bpm");
+
 } // namespace tq::test

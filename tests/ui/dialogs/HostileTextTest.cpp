@@ -27,6 +27,9 @@ struct HostileText {
     QByteArray bytes; // what goes onto the clipboard, as UTF-8
     Reads asFloat;
     Reads asInt;
+    // A number with a decimal comma: the same with a point, which a float field's message
+    // suggests.
+    const char* withPoint = "";
 };
 
 // "1" and 9,999 zeros: the first 31 characters are 1e30 as a float; as an integer far above
@@ -48,7 +51,7 @@ const HostileText kHostile[] = {
     {"NotANumberWord", "nan", Reads::Rejected, Reads::Rejected},
     {"InfinityWord", "inf", Reads::Rejected, Reads::Rejected},
     {"Hexadecimal", "0x10", Reads::Rejected, Reads::Rejected},
-    {"DecimalComma", "1,5", Reads::Rejected, Reads::Rejected},
+    {"DecimalComma", "1,5", Reads::Rejected, Reads::Rejected, "1.5"},
     {"BlanksOnly", "   ", Reads::Rejected, Reads::Rejected},
 };
 
@@ -118,18 +121,25 @@ const std::vector<FloatField>& CalcFloatFields() {
 }
 
 // The calculator's input fields: plain float fields, and the number of bars with its range
-// check of 1 to 100. None scrolls, so none takes text wider than itself.
-constexpr int kCalcInputs[] = {IDC_CALC_PITCH_SOURCE_BPM,
-                               IDC_CALC_PITCH_TARGET_BPM,
-                               IDC_CALC_BAR_BPM,
-                               IDC_CALC_STRETCH_SOURCE_BPM,
-                               IDC_CALC_STRETCH_TARGET_BPM,
-                               IDC_CALC_BAR_LENGTH,
-                               IDC_CALC_DELAY_BPM,
-                               IDC_CALC_WAV_SECONDS,
-                               IDC_CALC_LFO_BPM,
-                               IDC_CALC_SAMPLE_BYTES,
-                               IDC_CALC_BARS};
+// check of 1 to 100. None scrolls, so none takes text wider than itself. A message names the
+// field by its label and its calculator.
+struct CalcInput {
+    int id;
+    const char* name;
+};
+constexpr CalcInput kCalcInputs[] = {
+    {IDC_CALC_PITCH_SOURCE_BPM, "Source Bpm, Pitch to new Bpm"},
+    {IDC_CALC_PITCH_TARGET_BPM, "Target Bpm, Pitch to new Bpm"},
+    {IDC_CALC_BAR_BPM, "Bpm, Length of 1 bar in Sec"},
+    {IDC_CALC_STRETCH_SOURCE_BPM, "Source Bpm, TimeStretch"},
+    {IDC_CALC_STRETCH_TARGET_BPM, "Target Bpm, TimeStretch"},
+    {IDC_CALC_BAR_LENGTH, "Length in Sec, Bpm of 1 bar"},
+    {IDC_CALC_DELAY_BPM, "Bpm, DDL Calculator"},
+    {IDC_CALC_WAV_SECONDS, "Length of sample in Sec, Size of a Wav file"},
+    {IDC_CALC_LFO_BPM, "Bpm, Match LFO Freq w. Bpm"},
+    {IDC_CALC_SAMPLE_BYTES, "Length of sample in bytes, Bytes -> Bpm"},
+    {IDC_CALC_BARS, "Number of bars, Bytes -> Bpm"},
+};
 
 class HostileTextTest : public CalcWindowTest {
 protected:
@@ -154,13 +164,21 @@ protected:
 };
 
 // What a save shows for a calculator input: the float rule's message, and for the bars, whose
-// range is 0.25 to 100, the range message for any number read (an infinity, or 1e30).
-std::vector<QString> CalcSaveMessages(int id, Reads reads) {
+// range is 0.25 to 100, the range message for any number read (an infinity, or 1e30); each
+// names the field, and a number typed with a decimal comma gets the same with a point.
+std::vector<QString> CalcSaveMessages(const CalcInput& input, const HostileText& hostile,
+                                      Reads reads) {
+    const QString field = QString::fromLatin1(input.name);
     if (reads == Reads::Rejected) {
-        return {kMsgNumber};
+        QString message = Refusal(kMsgNumber, field);
+        if (hostile.withPoint[0] != '\0') {
+            message += QStringLiteral("\nUse a point as the decimal separator, e.g. ") +
+                       QString::fromLatin1(hostile.withPoint) + QStringLiteral(".");
+        }
+        return {message};
     }
-    if (id == IDC_CALC_BARS) {
-        return {kMsgBars};
+    if (input.id == IDC_CALC_BARS) {
+        return {Refusal(kMsgBars, field)};
     }
     return {};
 }
@@ -181,7 +199,8 @@ std::string AcceptedDisplay(Reads reads) {
 
 TEST_F(HostileTextTest, CalculatorInputsWithCalcClearAndBothXButtons) {
     RunCalc([&](QDialog* calc) {
-        for (const int id : kCalcInputs) {
+        for (const CalcInput& input : kCalcInputs) {
+            const int id = input.id;
             for (const HostileText& hostile : kHostile) {
                 SCOPED_TRACE(testing::Message() << "control " << id << ", " << hostile.name);
                 // What the field holds once the text is pasted over its opening text: too
@@ -194,7 +213,7 @@ TEST_F(HostileTextTest, CalculatorInputsWithCalcClearAndBothXButtons) {
                 const Reads reads = tooWide ? Reads::Rejected : hostile.asFloat;
                 // The opening text reads as a number; only a pasted text can fail.
                 const std::vector<QString> expected =
-                    tooWide ? std::vector<QString>{} : CalcSaveMessages(id, reads);
+                    tooWide ? std::vector<QString>{} : CalcSaveMessages(input, hostile, reads);
 
                 // "X" of the sample length: a save, then the dialog, closed with Escape.
                 WhenOpen(kSampleLengthTemplateId,
@@ -276,7 +295,9 @@ TEST_F(HostileTextTest, PitchModificationFields) {
                     EXPECT_EQ(Text(dialog, id), PastedText(hostile.bytes));
                     PressKeyIn(dialog, Qt::Key_Return);
                     if (rejected) {
-                        EXPECT_EQ(NewMessages(), (std::vector<QString>{kMsgInteger, kMsgInteger}));
+                        const QString message =
+                            Refusal(kMsgInteger, id == IDC_PITCH_SEMITONES ? "Semitones" : "Cents");
+                        EXPECT_EQ(NewMessages(), (std::vector<QString>{message, message}));
                         ASSERT_EQ(ActiveDialog(kPitchModTemplateId), dialog);
                         PressKeyIn(dialog, Qt::Key_Escape);
                     }

@@ -138,7 +138,8 @@ TEST_F(CalcWindowTest, PitchModBadNumberShowsItsMessageTwice) {
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });
-    EXPECT_EQ(Messages(), (std::vector<QString>{kMsgInteger, kMsgInteger}));
+    const QString message = Refusal(kMsgInteger, "Semitones");
+    EXPECT_EQ(Messages(), (std::vector<QString>{message, message}));
     EXPECT_EQ(m_calc.Values().m_fPitchComp, 0.0f);
 }
 

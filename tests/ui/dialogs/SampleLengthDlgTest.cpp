@@ -212,7 +212,7 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesWithAnEmptyFieldIsUndone) {
             PressKeyIn(dialog, Qt::Key_Escape);
         });
     });
-    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+    EXPECT_EQ(Messages(), std::vector<QString>{Refusal(kMsgNumber, "Starttime in bytes")});
     EXPECT_EQ(m_settings->IniText(), "[TQ]\nSplashOn=1\nSamplesCheck=0\n");
 }
 
@@ -221,16 +221,19 @@ TEST_F(CalcWindowTest, SampleLengthUseSamplesWithAnEmptyFieldIsUndone) {
 struct UnreadableOkCase {
     const char* name;
     int emptyField;
+    const char* fieldName;
     friend void PrintTo(const UnreadableOkCase& row, std::ostream* out) { *out << row.name; }
 };
-const UnreadableOkCase kUnreadableOkCases[] = {{"EmptyStart", IDC_SAMPLE_START},
-                                               {"EmptyEnd", IDC_SAMPLE_END}};
+const UnreadableOkCase kUnreadableOkCases[] = {
+    {"EmptyStart", IDC_SAMPLE_START, "Starttime in bytes"},
+    {"EmptyEnd", IDC_SAMPLE_END, "Endtime in bytes"}};
 
 class SampleLengthUnreadableOkTest : public CalcWindowTest,
                                      public ::testing::WithParamInterface<UnreadableOkCase> {};
 
 TEST_P(SampleLengthUnreadableOkTest, ShowsOneMessageAndStaysOpen) {
     const int emptyField = GetParam().emptyField;
+    const QString message = Refusal(kMsgNumber, GetParam().fieldName);
     RunCalc([&](QDialog* calc) {
         OpenSampleLength(calc, [](QDialog* dialog) {
             Type(dialog, IDC_SAMPLE_START, "1000");
@@ -246,13 +249,13 @@ TEST_P(SampleLengthUnreadableOkTest, ShowsOneMessageAndStaysOpen) {
             EXPECT_EQ(ActiveDialog(kSampleLengthTemplateId), dialog) << "still open";
             EXPECT_EQ(FocusedId(dialog), emptyField);
             EXPECT_EQ(Text(dialog, emptyField), "") << "no load put an old value back";
-            EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+            EXPECT_EQ(Messages(), std::vector<QString>{message});
             Type(dialog, emptyField, emptyField == IDC_SAMPLE_START ? "500" : "8000");
             PressKeyIn(dialog, Qt::Key_Return);
         });
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "7500");
     });
-    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+    EXPECT_EQ(Messages(), std::vector<QString>{message});
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLength, SampleLengthUnreadableOkTest,
@@ -271,7 +274,7 @@ TEST_F(CalcWindowTest, SampleLengthUnreadableOkSelectsTheFaultyField) {
         });
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
     });
-    EXPECT_EQ(Messages(), std::vector<QString>{kMsgNumber});
+    EXPECT_EQ(Messages(), std::vector<QString>{Refusal(kMsgNumber, "Endtime in bytes")});
 }
 
 // The position fields take digits only as typed input.

@@ -23,6 +23,9 @@ namespace {
 // The fields of the full list in list order, before and after a save of the texts below.
 const Record kBaseline{};
 constexpr int kFieldCount = 8; // amount, count, note, channels, rate, flag, bars, result
+// The range message names the field the range check points at.
+constexpr const char* kOutOfRange =
+    "Please enter a number between 1 and 100.\n\nField: Bars, Values";
 
 // Puts into the controls what a save of the full list turns into these values, unless a row
 // makes one of them unreadable.
@@ -48,11 +51,13 @@ struct FailRow {
 
 constexpr FailRow kFailRows[] = {
     {"AllGood", 0, "", "", 8, 50.0f},
-    {"FirstFloatField", kAmount, "abc", "Please enter a number.", 0, 0},
-    {"IntegerField", kCount, "3.5", "Please enter an integer.", 1, 0},
+    {"FirstFloatField", kAmount, "abc", "Please enter a number.\n\nField: Amount, Values", 0, 0},
+    {"IntegerField", kCount, "3.5", "Please enter an integer.\n\nField: Count, Values", 1, 0},
     // A range check fails after its float text entry has stored the value it rejects.
-    {"RangeCheck", kBars, "100.5", "Please enter a number between 1 and 100.", 7, 100.5f},
-    // A result field holding the display of infinity cannot be read back.
+    {"RangeCheck", kBars, "100.5",
+     "Please enter a number between 1 and 100.\n\nField: Bars, Values", 7, 100.5f},
+    // A result field holding the display of infinity cannot be read back. It has no label, so
+    // the message names no field.
     {"ResultField", kResult, "1.#INF", "Please enter a number.", 7, 50.0f},
 };
 
@@ -100,7 +105,7 @@ TEST(ExchangeSaveFailure, MessageFirstThenFocusWithAllTextSelected) {
         EXPECT_FALSE(dialog.UpdateData(true));
         ASSERT_EQ(answerer.boxes.size(), 1u);
         const AnsweredBox& box = answerer.boxes[0];
-        EXPECT_EQ(box.text, "Please enter an integer.");
+        EXPECT_EQ(box.text, "Please enter an integer.\n\nField: Count, Values");
         EXPECT_EQ(box.caption, ApplicationName());
         EXPECT_EQ(box.caption, "tq_framework_tests");
         EXPECT_TRUE(box.warningIcon);
@@ -124,7 +129,7 @@ TEST(ExchangeSaveFailure, RangeCheckPointsAtTheFieldBeforeIt) {
         EXPECT_EQ(Control<QLineEdit>(window, kBars)->selectedText(), "0");
     });
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].text, "Please enter a number between 1 and 100.");
+    EXPECT_EQ(answerer.boxes[0].text, kOutOfRange);
 }
 
 struct RangeRow {
@@ -137,16 +142,16 @@ struct RangeRow {
 constexpr float kBarsBefore = 4.0f;
 
 const RangeRow kRangeRows[] = {
-    {"Zero", "0", "Please enter a number between 1 and 100.", 0.0f},
+    {"Zero", "0", kOutOfRange, 0.0f},
     {"One", "1", "", 1.0f},
     {"Hundred", "100", "", 100.0f},
-    {"HundredAndAHalf", "100.5", "Please enter a number between 1 and 100.", 100.5f},
+    {"HundredAndAHalf", "100.5", kOutOfRange, 100.5f},
     {"RoundsDownToHundred", "100.000001", "", 100.0f},
-    {"JustAboveHundred", "100.00001", "Please enter a number between 1 and 100.", 100.00001f},
+    {"JustAboveHundred", "100.00001", kOutOfRange, 100.00001f},
     {"RoundsUpToOne", "0.99999999", "", 1.0f},
-    {"JustBelowOne", "0.9999999", "Please enter a number between 1 and 100.", 0.9999999f},
+    {"JustBelowOne", "0.9999999", kOutOfRange, 0.9999999f},
     // The float text entry fails first; the range check does not run.
-    {"NotANumber", "abc", "Please enter a number.", kBarsBefore},
+    {"NotANumber", "abc", "Please enter a number.\n\nField: Bars, Values", kBarsBefore},
 };
 
 TEST(ExchangeRange, SaveChecksTheStoredFloat) {
@@ -174,6 +179,69 @@ TEST(ExchangeRange, SaveChecksTheStoredFloat) {
         EXPECT_TRUE(dialog.UpdateData(false));
         EXPECT_EQ(Control<QLineEdit>(window, kBars)->text(), "100");
         EXPECT_TRUE(dialog.UpdateData(true));
+    });
+}
+
+// What a refusal says beyond the system's sentence: the field, by its label and its group, and
+// for a number typed with a decimal comma, the same number written with a point.
+struct RefusalRow {
+    const char* name;
+    int control;
+    const char* text;
+    const char* message;
+};
+
+const RefusalRow kRefusalRows[] = {
+    {"DecimalComma", kAmount, "120,5",
+     "Please enter a number.\n\nField: Amount, Values\n"
+     "Use a point as the decimal separator, e.g. 120.5."},
+    // The blanks around a number are allowed; the advice shows the number alone.
+    {"CommaWithBlanks", kAmount, " 0,75\t",
+     "Please enter a number.\n\nField: Amount, Values\n"
+     "Use a point as the decimal separator, e.g. 0.75."},
+    {"CommaSignAndExponent", kAmount, "-1,5e3",
+     "Please enter a number.\n\nField: Amount, Values\n"
+     "Use a point as the decimal separator, e.g. -1.5e3."},
+    // Texts that a point would not mend get no advice.
+    {"TwoCommas", kAmount, "1,2,3", "Please enter a number.\n\nField: Amount, Values"},
+    {"GroupedThousands", kAmount, "1.000,5", "Please enter a number.\n\nField: Amount, Values"},
+    {"CommaAlone", kAmount, ",", "Please enter a number.\n\nField: Amount, Values"},
+    {"CommaThenLetters", kAmount, "12,5x", "Please enter a number.\n\nField: Amount, Values"},
+    {"Letters", kAmount, "abc", "Please enter a number.\n\nField: Amount, Values"},
+    {"Empty", kAmount, "", "Please enter a number.\n\nField: Amount, Values"},
+    // An integer field takes no fraction at all: a point would not help either.
+    {"IntegerWithComma", kCount, "12,5", "Please enter an integer.\n\nField: Count, Values"},
+    {"RangeField", kBars, "0", "Please enter a number between 1 and 100.\n\nField: Bars, Values"},
+    {"RangeFieldWithComma", kBars, "1,5",
+     "Please enter a number.\n\nField: Bars, Values\n"
+     "Use a point as the decimal separator, e.g. 1.5."},
+    // A field without a label has no name to give.
+    {"UnnamedField", kResult, "120,5",
+     "Please enter a number.\n\nUse a point as the decimal separator, e.g. 120.5."},
+};
+
+TEST(ExchangeRefusal, NamesTheFieldAndTheDecimalPoint) {
+    TestDialog dialog;
+    MessageBoxAnswerer answerer;
+    RunScript(dialog, [&](QDialog* window) {
+        for (const RefusalRow& row : kRefusalRows) {
+            SCOPED_TRACE(row.name);
+            answerer.boxes.clear();
+            // The failing field alone, with its range check where it has one.
+            if (row.control == kCount) {
+                dialog.list = {IntText(kCount, dialog.rec.nCount)};
+            } else if (row.control == kBars) {
+                dialog.list = {FloatText(kBars, dialog.rec.fBars),
+                               FloatRange(dialog.rec.fBars, 1.0f, 100.0f)};
+            } else {
+                float& field = row.control == kAmount ? dialog.rec.fAmount : dialog.rec.fResult;
+                dialog.list = {FloatText(row.control, field)};
+            }
+            Control<QLineEdit>(window, row.control)->setText(QString::fromLatin1(row.text));
+            EXPECT_FALSE(dialog.UpdateData(true));
+            ASSERT_EQ(answerer.boxes.size(), 1u);
+            EXPECT_EQ(answerer.boxes[0].text, row.message);
+        }
     });
 }
 

@@ -114,7 +114,8 @@ TEST(ExchangeFloatText, SaveReadsTheFirstThirtyOneCharacters) {
                 EXPECT_TRUE(answerer.boxes.empty());
             } else {
                 ASSERT_EQ(answerer.boxes.size(), 1u);
-                EXPECT_EQ(answerer.boxes[0].text, "Please enter a number.");
+                EXPECT_EQ(answerer.boxes[0].text,
+                          "Please enter a number.\n\nField: Amount, Values");
             }
         }
     });
@@ -154,7 +155,8 @@ TEST(ExchangeIntText, SaveAndLoad) {
             EXPECT_EQ(dialog.rec.nCount, row.stored);
             EXPECT_EQ(answerer.boxes.size(), row.accepted ? 0u : 1u);
             if (!row.accepted && !answerer.boxes.empty()) {
-                EXPECT_EQ(answerer.boxes[0].text, "Please enter an integer.");
+                EXPECT_EQ(answerer.boxes[0].text,
+                          "Please enter an integer.\n\nField: Count, Values");
             }
         }
         dialog.rec.nCount = -2147483647 - 1;

@@ -136,7 +136,7 @@ TEST_F(HelpKeyTest, F1InAMessageBoxAsksForTheMessagesTopicAndKeepsTheBoxOpen) {
     EXPECT_EQ(help.contexts, std::vector<unsigned>{0x3F111u});
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].text, "Please enter a number.");
+    EXPECT_EQ(answerer.boxes[0].text, "Please enter a number.\n\nField: Amount, Values");
 }
 
 TEST_F(HelpKeyTest, WithoutAHelpEngineTheHelpCommandSaysSo) {
