@@ -1,5 +1,6 @@
 #include "tempo/MusicPeriod.h"
 
+#include "tempo/OctaveChoice.h"
 #include "tempo/Periodicity.h"
 #include "tempo/TempoEstimate.h"
 
@@ -23,6 +24,36 @@ constexpr double kPulseTolerance = 0.02;
 constexpr double kStrongestShare = 0.9;
 // A loop of two bars or more: its bars are alike, if never as alike as the loop to itself.
 constexpr double kLoopedBarShare = 0.5;
+
+// `values` smoothed by a triangle `reach` values either side of each (weights reach + 1 - |offset|,
+// divided by those that fall inside).
+std::vector<float> Smoothed(std::span<const float> values, std::size_t reach) {
+    const std::size_t n = values.size();
+    std::vector<float> smooth(n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = i >= reach ? i - reach : 0;
+        const std::size_t to = std::min(n - 1, i + reach);
+        double sum = 0;
+        double weights = 0;
+        for (std::size_t j = from; j <= to; ++j) {
+            const auto weight = static_cast<double>(reach + 1 - (j > i ? j - i : i - j));
+            sum += weight * values[j];
+            weights += weight;
+        }
+        smooth[i] = static_cast<float>(sum / weights);
+    }
+    return smooth;
+}
+
+// Whether `lag` lies on a whole multiple of `repeat` (a looped sound's length, 0 for none),
+// where the sound repeats perfectly whatever its music.
+bool OnRepeat(double lag, double repeat) {
+    if (!(repeat > 0)) {
+        return false;
+    }
+    const double turns = std::round(lag / repeat);
+    return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
+}
 
 } // namespace
 
@@ -185,57 +216,56 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
     return kept.empty() ? candidates : kept;
 }
 
-double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
-                     const std::vector<double>& rho, std::size_t longest, double repeat) {
-    const std::vector<double> rhoLow =
-        low.empty() ? std::vector<double>() : Autocorrelation(low, longest);
-    const auto lowAt = [&](double lag) {
-        return rhoLow.empty() ? 0.0 : PeakNear(rhoLow, lag, Reach(lag)).height;
-    };
-    double lowBest = 0;
-    for (const double lag : candidates) {
-        lowBest = std::max(lowBest, lowAt(lag));
-    }
-    const bool byLow = lowBest >= kLeastStrength;
-    const auto heightAt = [&](double lag) {
-        return byLow ? lowAt(lag) : PeakNear(rho, lag, Reach(lag)).height;
-    };
-    if (repeat > 0) {
-        const auto unheard = [&](double lag) {
-            return OnRepeat(lag, repeat) || heightAt(lag) < kLeastStrength;
-        };
-        if (!std::all_of(candidates.begin(), candidates.end(), unheard)) {
-            std::erase_if(candidates, unheard);
-        }
-    }
-    double best = 0;
-    for (const double lag : candidates) {
-        best = std::max(best, heightAt(lag));
-    }
-    for (const double lag : candidates) {
-        if (heightAt(lag) >= kBeatShare * best) {
-            return lag;
-        }
-    }
-    return 0;
-}
-
 double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
-                  const std::vector<double>& rho, double rate, double shortestLag, double repeat) {
-    if (candidates.empty() || rho.size() < 2) {
+                  const std::vector<double>& rho, double rate, double repeat) {
+    // A candidate is heard where the envelope repeats at it, its double or its fourfold (hits on
+    // the beat may differ, as kick and snare do); a looped sound's own length and its multiples
+    // repeat whatever the music, and say nothing.
+    std::vector<double> heard;
+    const auto longest = static_cast<double>(rho.size()) - 1;
+    for (const double lag : candidates) {
+        double height = -1;
+        for (const double multiple : {1.0, 2.0, 4.0}) {
+            const double at = lag * multiple;
+            if (at + Reach(at) <= longest && !OnRepeat(at, repeat)) {
+                height = std::max(height, PeakNear(rho, at, Reach(at)).height);
+            }
+        }
+        if (height >= kLeastStrength) {
+            heard.push_back(lag);
+        }
+    }
+    if (heard.empty()) {
+        // A loop of a beat or two repeats at its own length, and at nothing longer it holds: the
+        // candidates at which the envelope itself repeats, the length too, are all there is.
+        for (const double lag : candidates) {
+            if (PeakNear(rho, lag, Reach(lag)).height >= kLeastStrength) {
+                heard.push_back(lag);
+            }
+        }
+    }
+    if (heard.empty()) {
         return 0;
     }
-    const std::size_t longest = rho.size() - 1;
-    // A short sound looped to be heard may be a whole number of bars, or a beat or two, or a cut
-    // that is no loop at all; only in the first case does its kick's pattern say anything.
-    const bool wholeBars =
-        repeat <= 0 || std::any_of(candidates.begin(), candidates.end(), [&](double lag) {
-            return OnRepeat(repeat, kBeatsPerBar * lag);
-        });
-    return BeatByLowBand(
-        wholeBars ? BeatsByBar(candidates, bands.kick, longest, rate, shortestLag, repeat)
-                  : candidates,
-        bands.low, rho, longest, repeat);
+    std::vector<double> scores = OctaveScores(heard, bands.snare, bands.kick, rate);
+    // The kick's bar, where it shows one, speaks for its quarter. A short sound looped to be heard
+    // may be a whole number of bars, or a beat or two, or a cut that is no loop at all; only in
+    // the first case does its kick's pattern say anything.
+    const bool wholeBars = repeat <= 0 || std::any_of(heard.begin(), heard.end(), [&](double lag) {
+                               return OnRepeat(repeat, kBeatsPerBar * lag);
+                           });
+    const std::vector<double> byBar =
+        wholeBars ? BeatsByBar(heard, bands.kick, rho.size() - 1, rate, heard.front(), repeat)
+                  : heard;
+    if (byBar.size() == 1 && heard.size() > 1) {
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            if (heard[i] == byBar.front()) {
+                scores[i] += kKickBarWeight;
+            }
+        }
+    }
+    return heard[static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) -
+                                          scores.begin())];
 }
 
 MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double pulse) {
@@ -291,7 +321,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
         return music;
     }
     const std::vector<double> candidates = CandidateBeats(pulse.lag, shortestLag, longestLag);
-    const double beat = ChooseBeat(candidates, bands, rho, rate, shortestLag, repeat);
+    const double beat = ChooseBeat(candidates, bands, rho, rate, repeat);
     return MeasureBeat(rho, beat, pulse.lag);
 }
 

@@ -18,11 +18,11 @@ struct MusicPeriod {
     double pulse = 0;    // the finest grid the hits keep to, in envelope values
 };
 
-// The envelope's bands the choice listens to, each as long as the whole band's envelope: `low`
-// where kicks, snares and bass notes start, `kick` where the bass drum sounds and little else.
+// The envelope's bands the choice listens to, each as long as the whole band's envelope: `kick`
+// where the bass drum sounds and little else, `snare` where snares and claps start loudest.
 struct BeatBands {
-    std::span<const float> low;
     std::span<const float> kick;
+    std::span<const float> snare;
 };
 
 // Stage 1, the pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
@@ -45,21 +45,23 @@ constexpr double kPulseShare = 0.5;
 // does.
 std::vector<double> CandidateBeats(double pulse, double shortestLag, double longestLag);
 
-// Stage 3, the choice, in two steps (each below): the kick's bar narrows the candidates, the low
-// band picks one. A short sound looped to be heard (`repeat`) has its kick's bar weighed only
-// when its length is a whole number of bars of a candidate. 0 when none is heard.
+// Stage 3, the choice: of the candidates heard (the envelope `rho` repeats at least kLeastStrength
+// at the candidate, its double or its fourfold, off a looped sound's own length `repeat`), the
+// one a musician means: by the prior over musical tempos and where the backbeat lands
+// (OctaveScores, OctaveChoice.h), and kKickBarWeight for the quarter of the kick's bar where the
+// kick shows one (BeatsByBar). 0 when none is heard.
 double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
-                  const std::vector<double>& rho, double rate, double shortestLag, double repeat);
+                  const std::vector<double>& rho, double rate, double repeat);
 
-// The candidates the bass drum's pattern allows (all of them when fewer than two bars fit or
-// none repeats). A 4/4 bar is where the bass drum's pattern comes round: of the bars of four
-// beats of the candidates and of their halves, quarters and eighths, the shortest at which the
-// kick band repeats within kBarShare of its best is the kick's pattern. A pattern of kBarKicks
-// hits or more that repeats at its half less than kEvenShare of its best is a bar, and its
-// quarter the beat. A kick that recurs evenly (on 1 and 3, or on every beat) leaves the
-// candidates whose bars repeat as well. The kick band is smoothed over kPlayedSpreadSeconds
-// either side first, so that bars played alike repeat as alike. `longest` is the longest lag
-// weighed (the autocorrelations' length).
+constexpr double kKickBarWeight = 0.25;
+
+// The candidate the bass drum's pattern picks, or all of them when fewer than two bars fit, none
+// repeats or the kick recurs evenly. A 4/4 bar is where the bass drum's pattern comes round: of
+// the bars of four beats of the candidates and of their halves, quarters and eighths, the
+// shortest at which the kick band repeats within kBarShare of its best is the kick's pattern. A
+// pattern of kBarKicks hits or more that repeats at its half less than kEvenShare of its best is
+// a bar, and its quarter the beat. The kick band is smoothed over kPlayedSpreadSeconds either side
+// first, so that bars played alike repeat as alike. `longest` is the longest lag weighed.
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
                                std::size_t longest, double rate, double shortestLag, double repeat);
 
@@ -67,16 +69,6 @@ constexpr double kBarShare = 0.9;
 constexpr double kBarKicks = 2.5;
 constexpr double kEvenShare = 0.5;
 constexpr double kPlayedSpreadSeconds = 0.03;
-
-// The fastest candidate at which the low band repeats at least kBeatShare as strongly as at the
-// best of them (kicks, snares and bass notes mark the beat, hats only subdivide it); without a low
-// band that repeats at least kLeastStrength, the whole band (`rho`) decides. A looped sound
-// repeats perfectly at its own length, so candidates there count only when no other repeats at
-// least kLeastStrength. 0 when none is left.
-double BeatByLowBand(std::vector<double> candidates, std::span<const float> low,
-                     const std::vector<double>& rho, std::size_t longest, double repeat);
-
-constexpr double kBeatShare = 0.6;
 
 // Stage 4, the measure: how clearly the envelope repeats at `beat` (at the beat itself, or at its
 // double or fourfold when the hits on the beat differ, as kick and snare do), and its period
@@ -86,7 +78,7 @@ MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double puls
 
 // The stages in order on an envelope of `rate` values per second, the beat looked for from
 // `slowestBpm` to `fastestBpm`. No beat when the envelope repeats at the beat, its double and its
-// fourfold with less than kLeastStrength. No prior favours one tempo over another.
+// fourfold with less than kLeastStrength.
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
                             double slowestBpm, double fastestBpm, double repeat = 0);
 

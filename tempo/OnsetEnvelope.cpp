@@ -99,6 +99,7 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     envelope.values.reserve(hops);
     envelope.low.reserve(hops);
     envelope.kick.reserve(hops);
+    envelope.snare.reserve(hops);
 
     std::vector<float> window(kOnsetFrame);
     for (std::size_t i = 0; i < kOnsetFrame; ++i) {
@@ -114,6 +115,7 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
     };
     const std::size_t lowBins = bandEnd(kLowBandHz);
     const std::size_t kickBins = bandEnd(kKickBandHz);
+    const std::size_t snareBins = std::max(lowBins, bandEnd(kSnareBandHz));
     std::vector<float> frame(kOnsetFrame);
     std::vector<float> previous(bins, 0.0f); // the silence before the start
     std::vector<float> current(bins);
@@ -147,9 +149,11 @@ OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
         const std::span<const float> rising(rises);
         const float kickFlux = Sum(rising.subspan(1, kickBins - 1));
         const float lowFlux = kickFlux + Sum(rising.subspan(kickBins, lowBins - kickBins));
-        envelope.values.push_back(rises[0] + lowFlux + Sum(rising.subspan(lowBins)));
+        const float snareFlux = Sum(rising.subspan(lowBins, snareBins - lowBins));
+        envelope.values.push_back(rises[0] + lowFlux + snareFlux + Sum(rising.subspan(snareBins)));
         envelope.low.push_back(lowFlux);
         envelope.kick.push_back(kickFlux);
+        envelope.snare.push_back(snareFlux);
     }
     return envelope;
 }

@@ -49,11 +49,14 @@ private:
 // rises as any other does). `low` is the same flux over the frequencies up to `kLowBandHz` alone,
 // where kicks, snares and bass notes start and hats and cymbals hardly reach: the hits that mark
 // the beat rather than its subdivisions. `kick` is the flux up to `kKickBandHz`, where the bass
-// drum sounds and little else: its pattern is what repeats bar after bar.
+// drum sounds and little else: its pattern is what repeats bar after bar. `snare` is the flux from
+// `kLowBandHz` to `kSnareBandHz`, where snares and claps start loudest and kicks and hats are
+// quieter: where the backbeat lands.
 struct OnsetEnvelope {
     std::vector<float> values;
     std::vector<float> low;
     std::vector<float> kick;
+    std::vector<float> snare;
     double rate = 0; // values per second
 };
 
@@ -63,6 +66,7 @@ constexpr std::size_t kOnsetFrame = 256;
 constexpr std::size_t kOnsetHop = 32;
 constexpr double kLowBandHz = 300.0;
 constexpr double kKickBandHz = 150.0;
+constexpr double kSnareBandHz = 2000.0;
 
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
 

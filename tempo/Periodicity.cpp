@@ -55,24 +55,6 @@ std::vector<double> Autocorrelation(std::span<const float> envelope, std::size_t
     return rho;
 }
 
-std::vector<float> Smoothed(std::span<const float> values, std::size_t reach) {
-    const std::size_t n = values.size();
-    std::vector<float> smooth(n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t from = i >= reach ? i - reach : 0;
-        const std::size_t to = std::min(n - 1, i + reach);
-        double sum = 0;
-        double weights = 0;
-        for (std::size_t j = from; j <= to; ++j) {
-            const auto weight = static_cast<double>(reach + 1 - (j > i ? j - i : i - j));
-            sum += weight * values[j];
-            weights += weight;
-        }
-        smooth[i] = static_cast<float>(sum / weights);
-    }
-    return smooth;
-}
-
 Peak PeakNear(const std::vector<double>& rho, double around, double reach) {
     Peak peak;
     const double last = static_cast<double>(rho.size()) - 1;
@@ -104,14 +86,6 @@ Peak PeakNear(const std::vector<double>& rho, double around, double reach) {
 
 double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
-}
-
-bool OnRepeat(double lag, double repeat) {
-    if (!(repeat > 0)) {
-        return false;
-    }
-    const double turns = std::round(lag / repeat);
-    return turns >= 1 && std::abs(lag - turns * repeat) <= Reach(lag);
 }
 
 bool WholeGrid(double count, double tolerance, double most) {

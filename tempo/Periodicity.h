@@ -21,10 +21,6 @@ double Median(std::vector<double> values);
 // the value at lag 0: 1 at a lag where the envelope repeats exactly. Lags 0 to `longest`.
 std::vector<double> Autocorrelation(std::span<const float> envelope, std::size_t longest);
 
-// `values` smoothed by a triangle `reach` values either side of each (weights reach + 1 - |offset|,
-// divided by those that fall inside).
-std::vector<float> Smoothed(std::span<const float> values, std::size_t reach);
-
 // The highest lag within `reach` of `around` (inside 1..rho's end), refined to the top of the
 // parabola through it and its neighbours, and its height; lag 0 and height -1 when none lies
 // there.
@@ -37,10 +33,6 @@ Peak PeakNear(const std::vector<double>& rho, double around, double reach);
 // How far from a lag its peak may lie: a value of rounding and the small spread of a played or
 // swung beat (1.5 %).
 double Reach(double lag);
-
-// Whether `lag` lies on a whole multiple of `repeat` (a looped sound's length, 0 for none), where
-// the sound repeats perfectly whatever its music.
-bool OnRepeat(double lag, double repeat);
 
 // Whether `count` steps of a grid make a power of two of them or three times one (1, 2, 3, 4, 6, 8,
 // 12... up to `most` and three times `most`), each within `tolerance` of itself: the steps of a

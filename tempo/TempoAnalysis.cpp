@@ -132,7 +132,7 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
     const MusicPeriod music =
-        FindMusicPeriod(envelope.values, {envelope.low, envelope.kick}, fe, kSlowestMusicBpm,
+        FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, kSlowestMusicBpm,
                         kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {
@@ -146,7 +146,13 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
 
     // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
     // period alike.
-    const LoopTest loop = TestLoop(once.values, fe, seconds, music.period, music.pulse);
+    // A sound holds at least one beat: a beat longer than the sound is a bar's or a half's, of a
+    // loop of one beat.
+    double period = music.period;
+    while (period > seconds * fe * (1.0 + kCandidateSpan) && period / 2 >= 1) {
+        period /= 2;
+    }
+    const LoopTest loop = TestLoop(once.values, fe, seconds, period, music.pulse);
     const double tempoMusic = kSecondsPerMinute * fe / loop.period;
     if (!std::isfinite(tempoMusic) || !(tempoMusic > 0)) {
         return byLength();

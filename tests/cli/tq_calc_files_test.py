@@ -483,7 +483,8 @@ class TempoFile(unittest.TestCase):
             ("half.wav", 2, 136),
             ("slow.wav", 16, 90),
             ("three.wav", 3, 100),
-            ("cut.wav", None, 174),
+            # Clicks alone show no backbeat: the octave nearest 120 bpm on a log scale, 87.
+            ("cut.wav", None, 87),
             ("song.wav", None, 127.8),
         ]
         names = [name for name, _, _ in rows]

@@ -126,67 +126,6 @@ TEST_P(CandidatesTest, OctavesOfThePulseInRange) {
 INSTANTIATE_TEST_SUITE_P(Stages, CandidatesTest, ::testing::ValuesIn(kCandidatesCases),
                          test::RowName());
 
-// -- Stage 3: the choice --------------------------------------------------------------------------
-
-struct BarCase {
-    const char* name;
-    std::vector<float> kick;
-    std::vector<double> candidates;
-    std::vector<double> kept;
-};
-
-std::vector<BarCase> BarCases() {
-    return {
-        // A kick on every one of 40 values repeats at every bar alike: it keeps all.
-        {"EvenKickKeepsAll", Envelope(3000, 40, {{0}}), {20, 40, 80}, {20, 40, 80}},
-        // Three kicks at 0, 70 and 100 of every 160 (a syncopated bar) that do not repeat at 80:
-        // the bar is 160 and the beat its quarter, 40.
-        {"SyncopatedKickMakesTheBar", Envelope(3000, 160, {{0}, {70}, {100}}), {20, 40, 80}, {40}},
-        // No kick band: nothing to narrow.
-        {"NoKick", {}, {20, 40, 80}, {20, 40, 80}},
-    };
-}
-
-class BarTest : public ::testing::TestWithParam<BarCase> {};
-
-TEST_P(BarTest, KickPatternNarrowsTheCandidates) {
-    const BarCase& row = GetParam();
-    EXPECT_EQ(BeatsByBar(row.candidates, row.kick, 1650, kRate, row.candidates.front(), 0),
-              row.kept);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, BarTest, ::testing::ValuesIn(BarCases()), test::RowName());
-
-struct LowCase {
-    const char* name;
-    std::vector<float> envelope;
-    std::vector<float> low;
-    std::vector<double> candidates;
-    double beat;
-};
-
-std::vector<LowCase> LowCases() {
-    const std::vector<float> hatsEvery20 = Envelope(3000, 20, {{0}});
-    return {
-        // Hats every 20, kicks and snares every 40 in the low band: the beat is 40.
-        {"LowBandMarksTheBeat", hatsEvery20, Envelope(3000, 40, {{0}}), {20, 40, 80}, 40},
-        // The low band itself every 20 (a bass line in eighths): the fastest that repeats, 20.
-        {"BusyLowBandIsFastest", hatsEvery20, Envelope(3000, 20, {{0}}), {20, 40, 80}, 20},
-        // No low band: the whole band decides, and it repeats every 20.
-        {"WholeBandWithoutLow", hatsEvery20, {}, {20, 40, 80}, 20},
-    };
-}
-
-class LowTest : public ::testing::TestWithParam<LowCase> {};
-
-TEST_P(LowTest, FastestTheLowBandMarks) {
-    const LowCase& row = GetParam();
-    const std::vector<double> rho = Autocorrelation(row.envelope, 1650);
-    EXPECT_NEAR(BeatByLowBand(row.candidates, row.low, rho, 1650, 0), row.beat, 0.5);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, LowTest, ::testing::ValuesIn(LowCases()), test::RowName());
-
 // -- Stage 4: the measure -------------------------------------------------------------------------
 
 struct MeasureCase {

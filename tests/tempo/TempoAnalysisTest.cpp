@@ -3,7 +3,8 @@
 //
 // Expected figures by formula:
 // - a loop of N beats lasting F frames at rate R: N beats, N / 4 bars, tempo 60 x N x R / F (the
-//   length-exact tempo; F is the nearest whole frame to N x 60 x R / bpm), from the length;
+//   length-exact tempo; F is the nearest whole frame to N x 60 x R / bpm), from the length; where
+//   the octave heard differs (heardAs), N x heardAs beats;
 // - a cut of N + 1/4 beats: not a loop, the tempo of the music (the fixture's bpm, within the
 //   envelope's resolution of 2 %), beats = seconds x tempo / 60;
 // - no beat: the length rule, the power of two of bars B from 1 to 64 with 240 x B / seconds in
@@ -35,6 +36,10 @@ struct TempoCase {
     std::int32_t rate;
     Verdict verdict;
     std::optional<std::int32_t> lengthBars; // NoBeat: the length rule's bars
+    // The octave heard, against the fixture's tempo: where the sound shows no backbeat and no
+    // kick's bar, the prior decides, and of the octaves T x 2^k the one nearest 120 bpm on a log
+    // scale is heard (70 -> 140, 180 and 200 -> 90 and 100, 174 -> 87).
+    double heardAs = 1;
     friend void PrintTo(const TempoCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -45,8 +50,8 @@ constexpr auto kNone = Verdict::NoBeat;
 const TempoCase kTempoCases[] = {
     // Loops, trimmed to the frame.
     {"Clicks120FourBars", Pattern::Clicks, 120, 16, 2, 44100, kLoop, {}},
-    {"Clicks70OneBar", Pattern::Clicks, 70, 4, 1, 44100, kLoop, {}},
-    {"Clicks200EightBars", Pattern::Clicks, 200, 32, 2, 48000, kLoop, {}},
+    {"Clicks70OneBar", Pattern::Clicks, 70, 4, 1, 44100, kLoop, {}, 2},
+    {"Clicks200EightBars", Pattern::Clicks, 200, 32, 2, 48000, kLoop, {}, 0.5},
     {"Clicks100ThreeBeats", Pattern::Clicks, 100, 3, 1, 44100, kLoop, {}},
     {"Backbeat90TwoBars", Pattern::Backbeat, 90, 8, 2, 44100, kLoop, {}},
     {"Backbeat136TwoBeats", Pattern::Backbeat, 136, 2, 2, 44100, kLoop, {}},
@@ -54,7 +59,7 @@ const TempoCase kTempoCases[] = {
     {"TwoStep174TwoBars", Pattern::TwoStep, 174, 8, 2, 44100, kLoop, {}},
     {"TwoStep172_7TwoBars", Pattern::TwoStep, 172.7, 8, 2, 44100, kLoop, {}},
     {"TwoStep178EightBars", Pattern::TwoStep, 178, 32, 2, 44100, kLoop, {}},
-    {"FourFloor180TwoBars", Pattern::FourFloor, 180, 8, 2, 44100, kLoop, {}},
+    {"FourFloor180TwoBars", Pattern::FourFloor, 180, 8, 2, 44100, kLoop, {}, 0.5},
     {"FourFloor125OneBeat", Pattern::FourFloor, 125, 1, 2, 44100, kLoop, {}},
     {"FourFloor128HalfBar", Pattern::FourFloor, 128, 2, 2, 48000, kLoop, {}},
     // Hats on the off-beats are no beat of their own, a kick on the "and" of 3 halves nothing, a
@@ -71,9 +76,9 @@ const TempoCase kTempoCases[] = {
     {"Broken70EightBars", Pattern::Broken, 70, 32, 2, 44100, kLoop, {}},
     {"Broken100EightBars", Pattern::Broken, 100, 32, 2, 44100, kLoop, {}},
     {"Broken70FourBarsLong", Pattern::Broken, 70, 16.25, 2, 44100, kCut, {}},
-    // A busy ride over a sparse kick and snare: the kick's whole bar says 174, not 87.
-    {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}},
-    {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}},
+    // A busy ride over a sparse kick and snare that lands on no backbeat: the prior's octave.
+    {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}, 0.5},
+    {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}, 2},
     {"Ride130FourBarsLong", Pattern::Ride, 130, 16.25, 2, 44100, kCut, {}},
     // Hits over a cymbal's wash stand out of a busy level: one beat is still a beat, and a beat
     // and a sixteenth (five sixteenths) no loop.
@@ -88,7 +93,7 @@ const TempoCase kTempoCases[] = {
     {"Played174TwoBars", Pattern::Played, 174, 8, 2, 44100, kLoop, {}},
     // Cut a sixteenth of a bar too long.
     {"Clicks120OneBarLong", Pattern::Clicks, 120, 4.25, 2, 44100, kCut, {}},
-    {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}},
+    {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}, 0.5},
     {"TwoStep174TwoBarsLong", Pattern::TwoStep, 174, 8.25, 2, 44100, kCut, {}},
     {"Backbeat90EightBarsLong", Pattern::Backbeat, 90, 32.25, 2, 44100, kCut, {}},
     {"FourFloor128HalfBarLong", Pattern::FourFloor, 128, 2.25, 2, 44100, kCut, {}},
@@ -124,11 +129,11 @@ TEST_P(TempoAnalysisTest, FindsBeatsVerdictAndTempo) {
         EXPECT_TRUE(found.loop);
         EXPECT_EQ(found.source, TempoSource::Length);
         ASSERT_TRUE(found.beats && found.bars && found.tempo && found.tempoMusic);
-        EXPECT_EQ(*found.beats, row.beatsLong);
-        EXPECT_EQ(*found.bars, row.beatsLong / 4);
-        EXPECT_NEAR(*found.tempo, 60.0 * row.beatsLong * row.rate / static_cast<double>(frames),
-                    1e-9);
-        EXPECT_NEAR(*found.tempoMusic, row.bpm, 0.02 * row.bpm);
+        const double beats = row.beatsLong * row.heardAs;
+        EXPECT_EQ(*found.beats, beats);
+        EXPECT_EQ(*found.bars, beats / 4);
+        EXPECT_NEAR(*found.tempo, 60.0 * beats * row.rate / static_cast<double>(frames), 1e-9);
+        EXPECT_NEAR(*found.tempoMusic, row.bpm * row.heardAs, 0.02 * row.bpm * row.heardAs);
         break;
     }
     case Verdict::NotLoop:
@@ -136,7 +141,7 @@ TEST_P(TempoAnalysisTest, FindsBeatsVerdictAndTempo) {
         EXPECT_FALSE(found.loop);
         EXPECT_EQ(found.source, TempoSource::Music);
         ASSERT_TRUE(found.beats && found.bars && found.tempo && found.tempoMusic);
-        EXPECT_NEAR(*found.tempo, row.bpm, 0.02 * row.bpm);
+        EXPECT_NEAR(*found.tempo, row.bpm * row.heardAs, 0.02 * row.bpm * row.heardAs);
         EXPECT_EQ(*found.tempo, *found.tempoMusic);
         EXPECT_NEAR(*found.beats, seconds * *found.tempo / 60.0, 1e-9);
         EXPECT_NEAR(*found.bars, *found.beats / 4, 1e-12);

@@ -1,0 +1,123 @@
+#include "tempo/OctaveChoice.h"
+
+#include "tempo/Periodicity.h"
+#include "tempo/TempoEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::tempo {
+
+namespace {
+
+constexpr double kSecondsPerMinute = 60.0;
+// A hit lands up to this far from its place in the bar (a drummer's spread, a sequencer's
+// humanizing): the folded bar is looked at this far either side of a place. Not more: a snare a
+// sixteenth from a beat (as in an amen break, 70-95 ms at 160-210 bpm) is not on it.
+constexpr double kLandingSeconds = 0.02;
+
+// An envelope folded over a bar of `bar` values: the mean of each column (one a value, a little
+// wider, as in Fold), less the median column, so that a steady level (a cymbal's wash, hats on
+// every sixteenth) counts as nothing. At() is the highest column within a hit's landing reach of a
+// place, wrapping round the bar; `top` the highest of all.
+class Profile {
+public:
+    Profile(std::span<const float> values, double bar, double rate)
+        : m_columns(static_cast<std::size_t>(std::floor(bar)), 0.0),
+          m_reach(static_cast<std::ptrdiff_t>(std::ceil(kLandingSeconds * rate))) {
+        const std::size_t columns = m_columns.size();
+        std::vector<double> counts(columns, 0.0);
+        const double width = bar / static_cast<double>(columns);
+        double phase = 0;
+        for (const float v : values) {
+            const auto column = std::min(columns - 1, static_cast<std::size_t>(phase / width));
+            m_columns[column] += v;
+            counts[column] += 1;
+            phase += 1;
+            if (phase >= bar) {
+                phase -= bar;
+            }
+        }
+        for (std::size_t c = 0; c < columns; ++c) {
+            m_columns[c] = counts[c] > 0 ? m_columns[c] / counts[c] : 0.0;
+        }
+        const double floor = Median(m_columns);
+        for (double& column : m_columns) {
+            column -= floor;
+        }
+        top = *std::max_element(m_columns.begin(), m_columns.end());
+    }
+
+    double At(double place) const {
+        const auto columns = static_cast<std::ptrdiff_t>(m_columns.size());
+        const auto centre = static_cast<std::ptrdiff_t>(std::lround(place));
+        double highest = -INFINITY;
+        for (std::ptrdiff_t c = centre - m_reach; c <= centre + m_reach; ++c) {
+            highest = std::max(
+                highest, m_columns[static_cast<std::size_t>(((c % columns) + columns) % columns)]);
+        }
+        return highest;
+    }
+
+    double top = 0;
+
+private:
+    std::vector<double> m_columns;
+    std::ptrdiff_t m_reach;
+};
+
+} // namespace
+
+double TempoPrior(double bpm) {
+    if (!(bpm > 0)) {
+        return -INFINITY;
+    }
+    const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorOctaves;
+    return -0.5 * octaves * octaves;
+}
+
+double Backbeat(std::span<const float> snare, std::span<const float> kick, double beat,
+                double rate) {
+    const double bar = kBeatsPerBar * beat;
+    // Two bars at least, so that the fold averages something.
+    if (!(beat >= 2) || static_cast<double>(snare.size()) < 2 * bar ||
+        kick.size() != snare.size()) {
+        return 0;
+    }
+    const Profile snares(snare, bar, rate);
+    const Profile kicks(kick, bar, rate);
+    if (!(snares.top > 0)) {
+        return 0;
+    }
+    double clearest = 0;
+    for (double d = 0; d < bar; d += 1) {
+        // The kick may play on 2 and 4 as well (four to the floor), but not more than on 1 and 3:
+        // else 2 and 4 are the downbeats of a bar twice as fast.
+        // And the bar starts on a kick: a snare between kicks that start nothing is no backbeat.
+        const double downbeats = std::max(kicks.At(d), kicks.At(d + 2 * beat));
+        if (std::max(kicks.At(d + beat), kicks.At(d + 3 * beat)) > kKickOnBackbeat * downbeats ||
+            downbeats < kKickOnDownbeat * kicks.top) {
+            continue;
+        }
+        const double backbeat = std::min(snares.At(d + beat), snares.At(d + 3 * beat));
+        double others = std::max(snares.At(d), snares.At(d + 2 * beat));
+        for (const double eighth : {0.5, 1.5, 2.5, 3.5}) {
+            others = std::max(others, snares.At(d + eighth * beat));
+        }
+        clearest = std::max(clearest, (backbeat - others) / snares.top);
+    }
+    return std::clamp(clearest, 0.0, 1.0);
+}
+
+std::vector<double> OctaveScores(const std::vector<double>& candidates,
+                                 std::span<const float> snare, std::span<const float> kick,
+                                 double rate) {
+    std::vector<double> scores;
+    for (const double lag : candidates) {
+        scores.push_back(TempoPrior(kSecondsPerMinute * rate / lag) +
+                         kBackbeatWeight * Backbeat(snare, kick, lag, rate));
+    }
+    return scores;
+}
+
+} // namespace tq::tempo

@@ -1,0 +1,49 @@
+// Which octave of the music's beat a musician means: a prior over the tempos music is played at,
+// and what the drums show of the beat (where the backbeat lands). Plain C++, no toolkit.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace tq::tempo {
+
+// The prior, as a log weight (0 at its centre, -0.5 one width away): a log-normal over tempo
+// centred on kPriorCentreBpm with a width of kPriorOctaves octaves.
+//
+// Where the numbers come from: tempos that listeners tap to and that music is written at cluster
+// around 2 beats a second. Van Noorden and Moelants (1999, "Resonance in the perception of musical
+// pulse", J. New Music Research 28) and Moelants (2002, "Preferred tempo reconsidered", ICMPC 7)
+// find the peak of the distribution of tempos of several thousand pieces near 120-130 bpm, most
+// pieces within an octave of it, falling off on a log scale; Ellis (2007, "Beat tracking by
+// dynamic programming", J. New Music Research 36) weights tempo candidates by the same log-normal
+// shape around 120 bpm, of about an octave's width (librosa's default: 1 octave).
+double TempoPrior(double bpm);
+
+constexpr double kPriorCentreBpm = 120.0;
+constexpr double kPriorOctaves = 1.0;
+
+// How clearly the snare band (`snare`, an onset envelope of `rate` values a second) lands on beats
+// 2 and 4 of a bar of four beats of `beat` values, against beats 1 and 3 and the off-beat eighths
+// in between: 0 (no backbeat at that beat) to 1 (hits on 2 and 4 alone). The band is folded over
+// the bar; the bar's start that shows the clearest backbeat counts, where the kick band (`kick`)
+// plays on 1 or 3 at least kKickOnDownbeat of its loudest, and on 2 and 4 no more than
+// kKickOnBackbeat times as strongly as on 1 and 3. Hits on every beat, or on every other beat of a
+// beat twice as fast or half as fast, show none: the snare marks this beat's 2 and 4 only where it
+// plays every other beat, on the beat, between the kicks.
+double Backbeat(std::span<const float> snare, std::span<const float> kick, double beat,
+                double rate);
+
+constexpr double kKickOnBackbeat = 1.2;
+constexpr double kKickOnDownbeat = 0.5;
+
+// The candidate beat lags (in values of an envelope of `rate` values a second) scored by the
+// prior and the backbeat: a score each, in the candidates' order. The higher, the likelier.
+std::vector<double> OctaveScores(const std::vector<double>& candidates,
+                                 std::span<const float> snare, std::span<const float> kick,
+                                 double rate);
+
+// How much a backbeat weighs against the prior: a clear backbeat (1) outweighs the prior's
+// preference between any two octaves within 60-240 bpm.
+constexpr double kBackbeatWeight = 1.5;
+
+} // namespace tq::tempo
