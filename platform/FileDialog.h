@@ -16,9 +16,11 @@ struct FileTypeFilter {
 };
 
 // Runs the dialog modally over the program window in front, which is disabled meanwhile and
-// active again afterwards. The first filter is the one chosen at the start. Returns the chosen
-// file's path, or none when the user cancels.
+// active again afterwards. The first filter is the one chosen at the start. The dialog starts in
+// `startFolder`, or in the user's home folder when that is empty or no longer a folder. Returns
+// the chosen file's path, or none when the user cancels.
 std::optional<std::string> ChooseFileToOpen(std::string_view caption,
-                                            std::span<const FileTypeFilter> filters);
+                                            std::span<const FileTypeFilter> filters,
+                                            std::string_view startFolder = {});
 
 } // namespace tq

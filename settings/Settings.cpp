@@ -23,6 +23,7 @@ constexpr SettingKey kSplashOn{"SplashOn", 0};
 constexpr SettingKey kSamplesCheck{"SamplesCheck", 0};
 constexpr SettingKey kOnTop{"OnTop", 0};
 constexpr SettingKey kRememberValues{"RememberValues", 1};
+constexpr std::string_view kLastFolder = "LastFolder";
 // The window's remembered values stand apart, so the keys of "TQ" keep their meaning.
 constexpr std::string_view kValuesSection = "Values";
 
@@ -67,6 +68,18 @@ int ReadRememberValues() {
 
 void WriteRememberValues(bool remember) {
     Write(kRememberValues, remember ? "1" : "0");
+}
+
+std::optional<std::string> ReadLastFolder() {
+    std::optional<std::string> folder = GetPrivateProfileString(kSection, kLastFolder, kFileName);
+    if (folder && folder->empty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void WriteLastFolder(std::string_view folder) {
+    static_cast<void>(WritePrivateProfileString(kSection, kLastFolder, folder, kFileName));
 }
 
 std::optional<std::string> ReadRememberedValue(std::string_view key) {

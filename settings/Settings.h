@@ -30,6 +30,12 @@ int ReadRememberValues();
 // Stores "1" when remember is set, else "0".
 void WriteRememberValues(bool remember);
 
+// The folder the file dialog for sample files showed last, as the file system spells it; nullopt
+// when none is stored.
+std::optional<std::string> ReadLastFolder();
+// Stores the folder; a name that would break the file's lines (a line break in it) is not stored.
+void WriteLastFolder(std::string_view folder);
+
 // A value the calculator window remembered under key, in a section of its own ("Values"), as it
 // was written; nullopt when none is stored. An empty text is a forgotten value.
 std::optional<std::string> ReadRememberedValue(std::string_view key);

@@ -6,8 +6,11 @@
 #include "platform/qt/ProgramWindows.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 
@@ -27,7 +30,8 @@ QString FilterText(const FileTypeFilter& filter) {
 } // namespace
 
 std::optional<std::string> ChooseFileToOpen(std::string_view caption,
-                                            std::span<const FileTypeFilter> filters) {
+                                            std::span<const FileTypeFilter> filters,
+                                            std::string_view startFolder) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || qt::InPaint()) {
         return std::nullopt;
     }
@@ -40,6 +44,10 @@ std::optional<std::string> ChooseFileToOpen(std::string_view caption,
         names << FilterText(filter);
     }
     dialog.setNameFilters(names);
+    // The folder's name as the file system spells it, whatever its encoding.
+    const QString start =
+        QFile::decodeName(QByteArray(startFolder.data(), qsizetype(startFolder.size())));
+    dialog.setDirectory(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath());
     // Its keys and mouse go to the dialog that owns it first, as messages of another window.
     qt::InputRelay::SetOwner(dialog, qt::FrontDialog());
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

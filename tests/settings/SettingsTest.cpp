@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tq {
@@ -114,6 +115,20 @@ TEST_F(Settings, ThreeKeysShareOneSection) {
     WriteSamplesCheck(1);
     WriteCentCheck(1);
     EXPECT_EQ(ReadText(IniFile()), "[TQ]\nCentCheck=1\nSplashOn=1\nSamplesCheck=1\n");
+}
+
+// The sample folder is kept as the file system spells it, bytes that are not UTF-8 and blanks
+// inside included; a name with a line break would break the file and is not stored.
+TEST_F(Settings, LastFolderKeepsItsBytes) {
+    EXPECT_EQ(ReadLastFolder(), std::nullopt);
+    const std::string folder = "/home/me/My Loops/caf\xe9 \xff";
+    WriteLastFolder(folder);
+    EXPECT_EQ(ReadText(IniFile()), "[TQ]\nLastFolder=" + folder + "\n");
+    EXPECT_EQ(ReadLastFolder(), folder);
+    WriteLastFolder("/home/me/two\nlines");
+    EXPECT_EQ(ReadText(IniFile()), "[TQ]\nLastFolder=" + folder + "\n");
+    WriteText(IniFile(), "[TQ]\nLastFolder=\n");
+    EXPECT_EQ(ReadLastFolder(), std::nullopt) << "an empty value is no folder";
 }
 
 // A failed write goes unnoticed: the choice is simply not remembered.

@@ -20,6 +20,7 @@
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
+#include "settings/Settings.h"
 #include "text/NumberText.h"
 #include "text/ShownText.h"
 #include "ui/dialogs/PitchModDlg.h"
@@ -115,9 +116,13 @@ void CCalcDlg::OnDropFiles(const std::vector<std::string>& paths) {
     }
 }
 
+// The dialog starts in the folder of the file chosen last, in this run or an earlier one.
 void CCalcDlg::OnOpenSampleFile() {
     const std::vector<FileTypeFilter> filters = SampleFileFilters();
-    if (const std::optional<std::string> path = ChooseFileToOpen(kOpenCaption, filters)) {
+    const std::string lastFolder = ReadLastFolder().value_or(std::string());
+    if (const std::optional<std::string> path =
+            ChooseFileToOpen(kOpenCaption, filters, lastFolder)) {
+        WriteLastFolder(std::filesystem::path(*path).parent_path().string());
         LoadSampleFile(*path);
     }
 }

@@ -5,6 +5,7 @@
 // bits / 8 x channels, tempo = 240 x bars / seconds with bars the power of two putting it into
 // [80, 160).
 #include "CalcWindowFixture.h"
+#include "SampleFileDriving.h"
 #include "SoundFixtures.h"
 #include "audio/SampleFill.h"
 #include "core/Calculate.h"
@@ -38,60 +39,6 @@
 
 namespace tq::test {
 namespace {
-
-// Every field's text and every list's selection, by control number.
-std::map<QString, QString> Snapshot(QDialog* calc) {
-    std::map<QString, QString> state;
-    for (QLineEdit* edit : calc->findChildren<QLineEdit*>()) {
-        if (!edit->objectName().isEmpty()) {
-            state[edit->objectName()] = edit->text();
-        }
-    }
-    for (QComboBox* list : calc->findChildren<QComboBox*>()) {
-        state[list->objectName()] = QString::number(list->currentIndex());
-    }
-    return state;
-}
-
-// Drags the files from outside onto the window and drops them over `over` (a control, or the
-// window itself), through the window as the desktop's drag and drop reaches it.
-bool DropFiles(QDialog* calc, QWidget* over, const std::vector<std::filesystem::path>& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const auto& file : files) {
-        urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
-    }
-    data.setUrls(urls);
-    const QPoint at = over->mapTo(calc, over->rect().center());
-    QWindow* window = calc->windowHandle();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &drop);
-    ProcessEvents(); // the load runs once the drop has finished
-    return drop.isAccepted();
-}
-
-// Acts in the file dialog once it is the innermost modal window.
-void WhenFileDialogOpen(std::function<void(QFileDialog*)> step) {
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        step(dialog);
-    });
-    poll->start();
-}
 
 class SampleFileTest : public CalcWindowTest {
 protected:
