@@ -8,18 +8,16 @@
 #include "core/ChoiceLists.h"
 #include "text/NumberText.h"
 #include "text/ShownText.h"
+#include "worker/SharedRuns.h"
 #include "worker/SoundFileClient.h"
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -274,48 +272,11 @@ int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
     return kExitUsage;
 }
 
-// From this many files on, a machine with two processors or more reads the headers with two
-// workers. Below it a second worker's start costs more than it saves.
-constexpr std::size_t kShareFrom = 256;
-
-using Take = std::function<void(std::size_t index, audio::SampleFileResult read)>;
-
-// Reads the header of every path and hands each result to `take` in the order of the paths. One
-// worker reads a few files ahead of the report. A long list on a machine with two processors is
-// shared by two workers, so that both read headers while this thread reports: the second half is
-// read on a thread of its own into memory while the first is read and reported, and is reported
-// after it. That thread's reader never falls back to reading in this process, which reads with
-// libsndfile on one thread at most.
-void ReadAll(const std::vector<std::string>& paths, const worker::WorkerOptions& options,
-             const Take& take) {
-    worker::SoundFileClient reader(options);
-    if (paths.size() >= kShareFrom && std::thread::hardware_concurrency() >= 2) {
-        worker::WorkerOptions apart = options;
-        apart.readHereWhenNoWorker = nullptr;
-        // Started here: the worker dies with the thread that started it, and this one lives
-        // longest.
-        auto second = std::make_unique<worker::SoundFileClient>(std::move(apart));
-        if (second->Prepare()) {
-            const std::size_t half = paths.size() / 2;
-            const std::span<const std::string> all(paths);
-            std::vector<audio::SampleFileResult> later(paths.size() - half);
-            std::jthread reading([&second, &later, all, half] {
-                second->ReadEach(all.subspan(half),
-                                 [&later](std::size_t index, audio::SampleFileResult read) {
-                                     later[index] = std::move(read);
-                                 });
-                second.reset();
-            });
-            reader.ReadEach(all.first(half), take);
-            reading.join();
-            for (std::size_t i = 0; i < later.size(); ++i) {
-                take(half + i, std::move(later[i]));
-            }
-            return;
-        }
-    }
-    reader.ReadEach(paths, take);
-}
+// From this many files on, a run is shared by several workers when the machine has several
+// processors (worker::WorkersFor): a second worker's start costs about as much as reading a few
+// hundred headers, or analysing a few files.
+constexpr std::size_t kShareHeadersFrom = 256;
+constexpr std::size_t kShareAnalysesFrom = 4;
 
 int RunFiles(const Output& output, const FileArgs& args) {
     for (const std::string& path : args.files) {
@@ -336,8 +297,9 @@ int RunFiles(const Output& output, const FileArgs& args) {
         json->BeginArray();
     }
     bool first = true;
-    // Worker processes read the headers, a few files ahead of the output; a header that never
-    // finishes costs that file, not the run.
+    // Worker processes read the headers and analyse the samples, a few files ahead of the
+    // output, several at once on a machine with several processors; a file that never finishes
+    // costs that file, not the run.
     worker::WorkerOptions options;
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
@@ -391,16 +353,18 @@ int RunFiles(const Output& output, const FileArgs& args) {
         }
         progress.At(index + 1, read ? read.facts->seconds : 0.0);
     };
+    const std::size_t count = args.files.size();
     if (args.tempo == "length") {
         // The headers alone: a run as fast as reading them.
-        ReadAll(args.files, options, [&](std::size_t index, audio::SampleFileResult read) {
-            worker::SampleAnalysis analysis;
-            analysis.read = std::move(read);
-            show(index, analysis);
-        });
+        worker::ReadEachShared(args.files, options, worker::WorkersFor(count, kShareHeadersFrom),
+                               [&](std::size_t index, audio::SampleFileResult read) {
+                                   worker::SampleAnalysis analysis;
+                                   analysis.read = std::move(read);
+                                   show(index, analysis);
+                               });
     } else {
-        worker::SoundFileClient reader(std::move(options));
-        reader.AnalyseEach(args.files, show, TempoRangeFrom(args.range));
+        worker::AnalyseEachShared(args.files, TempoRangeFrom(args.range), options,
+                                  worker::WorkersFor(count, kShareAnalysesFrom), show);
     }
     if (json) {
         json->EndArray();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::signal(SIGPIPE, SIG_IGN);
+    // Each analysis allocates its buffers anew: kept in the heap when freed rather than handed
+    // back to the system, the next file's are there already, without the page faults and the
+    // unmapping that otherwise cost a short file's analysis a fifth of its time. Blocks up to
+    // 8 MiB (a long file's spectra) come from the heap; up to 32 MiB of free heap is kept.
+    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     tq::worker::ServeRequests(kSocket, static_cast<int>(cpuSeconds));
     return 0;
 }
