@@ -4,12 +4,15 @@
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
 #include "core/PitchSplit.h"
+#include "res/CalcFields.h"
 #include "text/NumberText.h"
 
-#include <array>
+#include <charconv>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace tq::cli {
 
@@ -101,10 +104,111 @@ void AddSampleFormat(CLI::App& command, SampleFormat& format, std::int32_t bitsI
         ->capture_default_str();
 }
 
-Entries FormatInputs(std::int32_t bitsIndex, const std::string& channels, std::int32_t rateIndex) {
-    return {CountEntry("bits", "Bits", BitsFromIndex(bitsIndex)),
-            TextEntry("channels", "Channels", channels),
-            CountEntry("rate", "Sample rate", RateFromIndex(rateIndex), "Hz")};
+// A text of the field table, which lives as long as the program.
+Name TableName(std::string_view text) {
+    return Name::Static(text);
+}
+
+Name UnitOf(const CalcField& field, bool centBase) {
+    return field.unit == kPitchUnit ? PitchUnit(centBase) : TableName(field.unit);
+}
+
+// The number a list item stands for ("16" bits, "44100" Hz).
+std::int64_t ItemNumber(const CalcField& field, std::int32_t index) {
+    const std::span<const std::string_view> items = ListItemsOf(field.control);
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
+        return 0;
+    }
+    const std::string_view item = items[static_cast<std::size_t>(index)];
+    std::int64_t number = 0;
+    std::from_chars(item.data(), item.data() + item.size(), number);
+    return number;
+}
+
+// A calculator's inputs as the field table lists them, in the window's tab order.
+Entries InputEntries(const CalculatorValues& values, Calculator calculator) {
+    Entries inputs;
+    for (const CalcField* field : FieldsInTabOrder()) {
+        if (field->calculator != calculator || field->role != FieldRole::Input) {
+            continue;
+        }
+        const Name key = TableName(field->key);
+        const Name label = TableName(field->label);
+        switch (field->kind) {
+        case FieldKind::Number:
+            inputs.push_back(NumberEntry(key, label, *NumberOf(*field, values),
+                                         UnitOf(*field, values.m_bCentBase != 0)));
+            break;
+        case FieldKind::Text:
+        case FieldKind::ListText:
+            inputs.push_back(TextEntry(key, label, *TextOf(*field, values)));
+            break;
+        case FieldKind::ListIndex:
+            inputs.push_back(CountEntry(key, label, ItemNumber(*field, *WholeOf(*field, values)),
+                                        TableName(field->unit)));
+            break;
+        case FieldKind::Check:
+            inputs.push_back(FlagEntry(key, label, *WholeOf(*field, values) != 0));
+            break;
+        }
+    }
+    return inputs;
+}
+
+// Scripts written before the label read "32nd" read the thirty-second note under this key too.
+struct KeyAlias {
+    std::string_view key;
+    std::string_view alias;
+};
+constexpr KeyAlias kKeyAliases[] = {{"32nd", "32th"}};
+
+// A calculator's results as the field table lists them, each without result when the pass left
+// it alone (MarkNotCalculated). The semitone split, the one text result, is the pitch figure as a
+// sampler's knobs take it: a line of text, and two numbers in JSON.
+Entries ResultEntries(const CalculatorValues& values, Calculator calculator) {
+    const bool centBase = values.m_bCentBase != 0;
+    Entries results;
+    for (const CalcField& field : kCalcFields) {
+        if (field.calculator != calculator || field.role != FieldRole::Result) {
+            continue;
+        }
+        if (field.member.text == &CalculatorValues::m_strPitchSplit) {
+            AddPitchSplit(results, values.m_fPitchCents, centBase);
+            continue;
+        }
+        const Name key = TableName(field.key);
+        const Name label = TableName(field.label);
+        if (const float* number = NumberOf(field, values)) {
+            results.push_back(ResultEntry(key, label, *number, UnitOf(field, centBase)));
+            for (const KeyAlias& alias : kKeyAliases) {
+                if (alias.key == field.key) {
+                    const Name name = TableName(alias.alias);
+                    results.push_back(
+                        JsonOnly(ResultEntry(name, name, *number, UnitOf(field, centBase))));
+                }
+            }
+        } else if (const std::string* text = TextOf(field, values)) {
+            results.push_back(text->empty() ? NoResultEntry(key, label)
+                                            : TextEntry(key, label, *text));
+        }
+    }
+    return results;
+}
+
+// The pass, with the calculator's results marked beforehand so that one it leaves alone reads as
+// no result.
+void CalculateOnly(CalculatorValues& values, Calculator calculator,
+                   const PitchCompensation& pitch = {}) {
+    MarkNotCalculated(values, calculator);
+    Calculate(values, pitch);
+}
+
+// A calculator's pass and its figures: its inputs and results from the field table.
+int CalculateAndWrite(const Output& output, std::string_view command, Calculator calculator,
+                      CalculatorValues& values, std::string_view noResultReason) {
+    CalculateOnly(values, calculator);
+    return WriteCalculation(output, command, InputEntries(values, calculator),
+                            ResultEntries(values, calculator), noResultReason);
 }
 
 void AddPitch(CLI::App& app, Commands& commands, bool& json) {
@@ -120,25 +224,15 @@ void AddPitch(CLI::App& app, Commands& commands, bool& json) {
     AddNumber(*command, "TARGET", args->target, "Target tempo in bpm");
     command->add_flag("--cent-base", args->centBase,
                       "Give the change in cent-base units (85.3333 to the semitone)");
-    commands.push_back(
-        {command, [args](const Output& output) {
-             CalculatorValues values = OpeningValues();
-             values.m_fPitchSourceBpm = NumberFrom(args->source);
-             values.m_fPitchTargetBpm = NumberFrom(args->target);
-             values.m_bCentBase = args->centBase ? 1 : 0;
-             values.m_fPitchCents = NotCalculated();
-             Calculate(values, PitchCompensation{});
-             const Entries inputs{NumberEntry("source", "Source", values.m_fPitchSourceBpm, "bpm"),
-                                  NumberEntry("target", "Target", values.m_fPitchTargetBpm, "bpm"),
-                                  FlagEntry("cent_base", "Cent base", args->centBase)};
-             Entries results{ResultEntry("pitch_change", "Pitch change", values.m_fPitchCents,
-                                         PitchUnit(args->centBase))};
-             const bool calculated = results.front().kind != Entry::Kind::NoResult;
-             AddPitchSplit(results, calculated ? values.m_fPitchCents : NotCalculated(),
-                           args->centBase);
-             return WriteCalculation(output, "pitch", inputs, results,
-                                     "a tempo of 0, or tempos of opposite signs, give none");
-         }});
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fPitchSourceBpm = NumberFrom(args->source);
+                            values.m_fPitchTargetBpm = NumberFrom(args->target);
+                            values.m_bCentBase = args->centBase ? 1 : 0;
+                            return CalculateAndWrite(
+                                output, "pitch", Calculator::Pitch, values,
+                                "a tempo of 0, or tempos of opposite signs, give none");
+                        }});
 }
 
 void AddStretch(CLI::App& app, Commands& commands, bool& json) {
@@ -155,15 +249,8 @@ void AddStretch(CLI::App& app, Commands& commands, bool& json) {
                             CalculatorValues values = OpeningValues();
                             values.m_fStretchSourceBpm = NumberFrom(args->source);
                             values.m_fStretchTargetBpm = NumberFrom(args->target);
-                            values.m_fStretchPercent = NotCalculated();
-                            Calculate(values, PitchCompensation{});
-                            const Entries inputs{
-                                NumberEntry("source", "Source", values.m_fStretchSourceBpm, "bpm"),
-                                NumberEntry("target", "Target", values.m_fStretchTargetBpm, "bpm")};
-                            const Entries results{ResultEntry("new_length", "New length",
-                                                              values.m_fStretchPercent, "%")};
-                            return WriteCalculation(output, "stretch", inputs, results,
-                                                    kZeroGivesNothing);
+                            return CalculateAndWrite(output, "stretch", Calculator::Stretch, values,
+                                                     kZeroGivesNothing);
                         }});
 }
 
@@ -176,19 +263,13 @@ void AddBar(CLI::App& app, Commands& commands, bool& json) {
     CLI::App* command = AddCommand(app, json, "bar", "Length of one bar at a tempo");
     AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
     AddSignature(*command, args->signature);
-    commands.push_back(
-        {command, [args](const Output& output) {
-             CalculatorValues values = OpeningValues();
-             values.m_fBarBpm = NumberFrom(args->bpm);
-             values.m_strBarSig = args->signature;
-             values.m_fBarSeconds = NotCalculated();
-             Calculate(values, PitchCompensation{});
-             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fBarBpm, "bpm"),
-                                  TextEntry("signature", "Time signature", values.m_strBarSig)};
-             const Entries results{
-                 ResultEntry("bar_length", "Length of 1 bar", values.m_fBarSeconds, "s")};
-             return WriteCalculation(output, "bar", inputs, results, kZeroGivesNothing);
-         }});
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fBarBpm = NumberFrom(args->bpm);
+                            values.m_strBarSig = args->signature;
+                            return CalculateAndWrite(output, "bar", Calculator::Bar, values,
+                                                     kZeroGivesNothing);
+                        }});
 }
 
 void AddBarTempo(CLI::App& app, Commands& commands, bool& json) {
@@ -204,35 +285,10 @@ void AddBarTempo(CLI::App& app, Commands& commands, bool& json) {
                             CalculatorValues values = OpeningValues();
                             values.m_fBarLength = NumberFrom(args->seconds);
                             values.m_strBarLengthSig = args->signature;
-                            values.m_fBarLengthBpm = NotCalculated();
-                            Calculate(values, PitchCompensation{});
-                            const Entries inputs{
-                                NumberEntry("seconds", "Length", values.m_fBarLength, "s"),
-                                TextEntry("signature", "Time signature", values.m_strBarLengthSig)};
-                            const Entries results{ResultEntry("tempo", "Tempo of 1 bar",
-                                                              values.m_fBarLengthBpm, "bpm")};
-                            return WriteCalculation(output, "bar-tempo", inputs, results,
-                                                    kZeroGivesNothing);
+                            return CalculateAndWrite(output, "bar-tempo", Calculator::BarTempo,
+                                                     values, kZeroGivesNothing);
                         }});
 }
-
-// The delay calculator's note values: for each, the straight value, the triplet and the dotted
-// value, with their places among the pass's results.
-struct DelayNote {
-    std::string_view straight;
-    std::string_view triplet;
-    std::string_view dotted;
-    std::size_t straightSlot; // in m_fDelay, followed by its triplet
-    std::size_t dottedSlot;   // in m_fDottedDelay
-};
-constexpr DelayNote kDelayNotes[] = {
-    {"4th", "4t", "4d", 0, 0},    {"8th", "8t", "8d", 2, 1},    {"16th", "16t", "16d", 4, 2},
-    {"32nd", "32t", "32d", 6, 3}, {"64th", "64t", "64d", 8, 4},
-};
-static_assert(std::size(kDelayNotes) * 2 == kDelayCount &&
-              std::size(kDelayNotes) == kDottedDelayCount);
-// Scripts written before the label read "32nd" read the thirty-second note under this key.
-constexpr std::string_view kThirtySecondAlias = "32th";
 
 void AddDelay(CLI::App& app, Commands& commands, bool& json) {
     struct Args {
@@ -243,32 +299,12 @@ void AddDelay(CLI::App& app, Commands& commands, bool& json) {
         AddCommand(app, json, "delay",
                    "Delay times in ms for straight, triplet and dotted note values at a tempo");
     AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
-    commands.push_back(
-        {command, [args](const Output& output) {
-             CalculatorValues values = OpeningValues();
-             values.m_fDelayBpm = NumberFrom(args->bpm);
-             values.m_fDelay.fill(NotCalculated());
-             values.m_fDottedDelay.fill(NotCalculated());
-             Calculate(values, PitchCompensation{});
-             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fDelayBpm, "bpm")};
-             Entries results;
-             for (const DelayNote& note : kDelayNotes) {
-                 const Name straight = Name::Static(note.straight);
-                 const float straightValue = values.m_fDelay[note.straightSlot];
-                 results.push_back(ResultEntry(straight, straight, straightValue, "ms"));
-                 if (note.straight == "32nd") {
-                     const Name alias = Name::Static(kThirtySecondAlias);
-                     results.push_back(JsonOnly(ResultEntry(alias, alias, straightValue, "ms")));
-                 }
-                 const Name triplet = Name::Static(note.triplet);
-                 results.push_back(
-                     ResultEntry(triplet, triplet, values.m_fDelay[note.straightSlot + 1], "ms"));
-                 const Name dotted = Name::Static(note.dotted);
-                 results.push_back(
-                     ResultEntry(dotted, dotted, values.m_fDottedDelay[note.dottedSlot], "ms"));
-             }
-             return WriteCalculation(output, "delay", inputs, results, kZeroGivesNothing);
-         }});
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fDelayBpm = NumberFrom(args->bpm);
+                            return CalculateAndWrite(output, "delay", Calculator::Delay, values,
+                                                     kZeroGivesNothing);
+                        }});
 }
 
 void AddWavSize(CLI::App& app, Commands& commands, bool& json) {
@@ -283,23 +319,15 @@ void AddWavSize(CLI::App& app, Commands& commands, bool& json) {
     const CalculatorValues opening = OpeningValues();
     AddSampleFormat(*command, args->format, opening.m_nWavBits, opening.m_strWavChannels,
                     opening.m_nWavRate);
-    commands.push_back(
-        {command, [args](const Output& output) {
-             CalculatorValues values = OpeningValues();
-             values.m_fWavSeconds = NumberFrom(args->seconds);
-             values.m_nWavBits = IndexOf(kBitDepthItems, args->format.bits);
-             values.m_strWavChannels = args->format.channels;
-             values.m_nWavRate = IndexOf(kSampleRateItems, args->format.rate);
-             values.m_fWavSize = NotCalculated();
-             Calculate(values, PitchCompensation{});
-             Entries inputs{NumberEntry("seconds", "Length", values.m_fWavSeconds, "s")};
-             for (Entry& entry :
-                  FormatInputs(values.m_nWavBits, values.m_strWavChannels, values.m_nWavRate)) {
-                 inputs.push_back(std::move(entry));
-             }
-             const Entries results{ResultEntry("size", "Size", values.m_fWavSize, "bytes")};
-             return WriteCalculation(output, "wav-size", inputs, results, kZeroGivesNothing);
-         }});
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fWavSeconds = NumberFrom(args->seconds);
+                            values.m_nWavBits = IndexOf(kBitDepthItems, args->format.bits);
+                            values.m_strWavChannels = args->format.channels;
+                            values.m_nWavRate = IndexOf(kSampleRateItems, args->format.rate);
+                            return CalculateAndWrite(output, "wav-size", Calculator::WavSize,
+                                                     values, kZeroGivesNothing);
+                        }});
 }
 
 void AddLfo(CLI::App& app, Commands& commands, bool& json) {
@@ -310,18 +338,12 @@ void AddLfo(CLI::App& app, Commands& commands, bool& json) {
     CLI::App* command =
         AddCommand(app, json, "lfo", "LFO frequency matched to a tempo, and the A3000 rate value");
     AddNumber(*command, "BPM", args->bpm, "Tempo in bpm");
-    commands.push_back(
-        {command, [args](const Output& output) {
-             CalculatorValues values = OpeningValues();
-             values.m_fLfoBpm = NumberFrom(args->bpm);
-             values.m_fLfoHz = NotCalculated();
-             values.m_fLfoRate = NotCalculated();
-             Calculate(values, PitchCompensation{});
-             const Entries inputs{NumberEntry("bpm", "Tempo", values.m_fLfoBpm, "bpm")};
-             const Entries results{ResultEntry("frequency", "LFO frequency", values.m_fLfoHz, "Hz"),
-                                   ResultEntry("rate", "LFO rate", values.m_fLfoRate, "a3k")};
-             return WriteCalculation(output, "lfo", inputs, results, kZeroGivesNothing);
-         }});
+    commands.push_back({command, [args](const Output& output) {
+                            CalculatorValues values = OpeningValues();
+                            values.m_fLfoBpm = NumberFrom(args->bpm);
+                            return CalculateAndWrite(output, "lfo", Calculator::Lfo, values,
+                                                     kZeroGivesNothing);
+                        }});
 }
 
 void AddSampleTempo(CLI::App& app, Commands& commands, bool& json) {
@@ -372,21 +394,17 @@ void AddSampleTempo(CLI::App& app, Commands& commands, bool& json) {
              // As the Pitch modification dialog leaves it when it closes.
              values.m_fPitchComp = static_cast<float>(
                  PitchCompensationTotal(values.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents));
-             values.m_fSampleBpm = NotCalculated();
-             Calculate(values, pitch);
-             Entries inputs{NumberEntry("bytes", "Length", values.m_fSampleBytes, "bytes")};
-             for (Entry& entry : FormatInputs(values.m_nSampleBits, values.m_strSampleChannels,
-                                              values.m_nSampleRate)) {
-                 inputs.push_back(std::move(entry));
-             }
-             inputs.push_back(NumberEntry("bars", "Bars", values.m_fBars));
+             CalculateOnly(values, Calculator::SampleTempo, pitch);
+             // The table's inputs, then the Pitch modification dialog's.
+             Entries inputs = InputEntries(values, Calculator::SampleTempo);
              inputs.push_back(CountEntry("semitones", "Semitones", pitch.m_nSemitones));
              inputs.push_back(CountEntry("cents", "Cents", pitch.m_nCents));
              inputs.push_back(FlagEntry("cent_base", "Cent base", args->centBase));
              inputs.push_back(NumberEntry("pitch_compensation", "Pitch compensation",
                                           values.m_fPitchComp, PitchUnit(args->centBase)));
-             const Entries results{ResultEntry("tempo", "Tempo", values.m_fSampleBpm, "bpm")};
-             return WriteCalculation(output, "sample-tempo", inputs, results, kZeroGivesNothing);
+             return WriteCalculation(output, "sample-tempo", inputs,
+                                     ResultEntries(values, Calculator::SampleTempo),
+                                     kZeroGivesNothing);
          }});
 }
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace tq::cli {
@@ -21,6 +22,19 @@ constexpr std::uint32_t kNotCalculatedBits = 0x7fc5a5a5U;
 
 float NotCalculated() {
     return std::bit_cast<float>(kNotCalculatedBits);
+}
+
+void MarkNotCalculated(CalculatorValues& values, Calculator calculator) {
+    for (const CalcField& field : kCalcFields) {
+        if (field.calculator != calculator || field.role != FieldRole::Result) {
+            continue;
+        }
+        if (float* number = NumberOf(field, values)) {
+            *number = NotCalculated();
+        } else if (std::string* text = TextOf(field, values)) {
+            text->clear();
+        }
+    }
 }
 
 Entry ResultEntry(Name key, Name label, float value, Name unit) {

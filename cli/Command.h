@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/Entry.h"
+#include "res/CalcFields.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,10 @@ using Commands = std::vector<Command>;
 // A value to put in a result field before the calculation pass: a field that still holds it
 // afterwards was left alone, because its calculator's inputs give no result.
 float NotCalculated();
+
+// Puts NotCalculated() into every number result of the calculator (the field table's rows), and
+// empties its text results, before a pass.
+void MarkNotCalculated(CalculatorValues& values, Calculator calculator);
 
 // A result field after the pass: its value, or no result when it still holds NotCalculated().
 Entry ResultEntry(Name key, Name label, float value, Name unit);

@@ -59,7 +59,7 @@ struct FileArgs {
 // The tempo of a loaded sample over a number of bars, from the calculation pass.
 float TempoOver(CalculatorValues values, float bars) {
     values.m_fBars = bars;
-    values.m_fSampleBpm = NotCalculated();
+    MarkNotCalculated(values, Calculator::SampleTempo);
     Calculate(values, PitchCompensation{});
     return values.m_fSampleBpm;
 }

@@ -6,7 +6,7 @@ namespace tq {
 
 namespace {
 
-// The choices both the opening and Clear select.
+// The choices the window opens with, and Clear selects again.
 constexpr std::string_view kDefaultSignature = kTimeSignatureItems[0]; // "4/4"
 constexpr std::int32_t kDefaultBitsIndex = 0;                          // "16"
 constexpr std::int32_t kDefaultRateIndex = 1;                          // "44100"
@@ -31,26 +31,6 @@ void SelectDefaultChoices(CalculatorValues& values) {
 void CalculatorValues::ApplyOpeningValues() {
     SelectDefaultChoices(*this);
     m_fPitchComp = 0.0f;
-}
-
-void CalculatorValues::Clear(PitchCompensation& pitchCompensation,
-                             SamplePositions& samplePositions) {
-    for (float* field :
-         {&m_fPitchSourceBpm, &m_fPitchTargetBpm, &m_fPitchCents, &m_fBarSeconds, &m_fBarBpm,
-          &m_fBarLength, &m_fBarLengthBpm, &m_fStretchSourceBpm, &m_fStretchTargetBpm,
-          &m_fStretchPercent, &m_fDelayBpm, &m_fWavSeconds, &m_fWavSize, &m_fLfoBpm, &m_fLfoHz,
-          &m_fSampleBytes, &m_fSampleBpm, &m_fLfoRate}) {
-        *field = 0.0f;
-    }
-    m_fDelay.fill(0.0f);
-    m_fDottedDelay.fill(0.0f);
-    m_strPitchSplit.clear();
-    SelectDefaultChoices(*this);
-
-    pitchCompensation.m_nSemitones = 0;
-    pitchCompensation.m_nCents = 0;
-    samplePositions.m_fStart = 0.0f;
-    samplePositions.m_fEnd = 0.0f;
 }
 
 } // namespace tq

@@ -1,9 +1,8 @@
 // The calculator window's record: every input, result and the hidden pitch compensation,
-// with the values it takes at construction, when the window opens and on Clear.
+// with the values it takes at construction and when the window opens. Each member the window
+// shows is a row of the field table (res/CalcFields.h).
 #pragma once
 
-#include "core/PitchCompensation.h"
-#include "core/SamplePositions.h"
 #include "core/Types.h"
 
 #include <array>
@@ -57,12 +56,8 @@ struct CalculatorValues {
     float m_fLfoRate = 0.0f;   // result, A3000 rate units
 
     // The choices the window shows when it opens; the cent-base mode is the window's affair.
+    // Clear puts the fields back to these values (ClearCalculator, res/CalcFields.h).
     void ApplyOpeningValues();
-
-    // The record part of the Clear command: inputs, results and choices back to their opening
-    // values, the side records' pitch numbers and positions to 0. The compensation, the mode,
-    // the labels, the samples flag and the factor stay as they are.
-    void Clear(PitchCompensation& pitchCompensation, SamplePositions& samplePositions);
 };
 
 } // namespace tq

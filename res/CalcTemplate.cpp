@@ -2,6 +2,7 @@
 
 #include "core/ChoiceLists.h"
 #include "platform/DialogWindow.h" // IDOK, IDCANCEL
+#include "res/CalcFields.h"
 #include "res/ResourceIds.h"
 
 namespace tq {
@@ -152,42 +153,61 @@ constexpr ControlTemplate kControls[] = {
     {IDC_CALC_SAMPLE_LINE, Label, "", 145, 252, 315, 8, 0},
 };
 
-// Every control name of CalcTemplate.h is one control of this table, of the kind its code expects.
+// Every control name of CalcTemplate.h is one control of this table, of the kind its code expects:
+// the fields through the field table, the others here.
 constexpr bool Named(int id, ControlKind kind) {
     return HasOneControl(kControls, id, kind);
 }
-static_assert(Named(IDC_CALC_PITCH_SOURCE_BPM, Edit) && Named(IDC_CALC_PITCH_TARGET_BPM, Edit) &&
-              Named(IDC_CALC_PITCH_CENTS, Edit) && Named(IDC_CALC_CALC, DefPushButton) &&
-              Named(IDC_CALC_BAR_BPM, Edit) && Named(IDC_CALC_BAR_SECONDS, Edit) &&
-              Named(IDC_CALC_BAR_SIG, DropDownList) && Named(IDC_CALC_CLEAR, PushButton) &&
-              Named(IDC_CALC_DELAY_BPM, Edit));
-static_assert(Named(IDC_CALC_DELAY_4TH, Edit) && Named(IDC_CALC_DELAY_4T, Edit) &&
-              Named(IDC_CALC_DELAY_8TH, Edit) && Named(IDC_CALC_DELAY_8T, Edit) &&
-              Named(IDC_CALC_DELAY_16TH, Edit) && Named(IDC_CALC_DELAY_16T, Edit) &&
-              Named(IDC_CALC_DELAY_32TH, Edit) && Named(IDC_CALC_DELAY_32T, Edit) &&
-              Named(IDC_CALC_DELAY_64TH, Edit) && Named(IDC_CALC_DELAY_64T, Edit));
-static_assert(Named(IDC_CALC_BAR_LENGTH, Edit) && Named(IDC_CALC_BAR_LENGTH_BPM, Edit) &&
-              Named(IDC_CALC_BAR_LENGTH_SIG, DropDownList) &&
-              Named(IDC_CALC_STRETCH_SOURCE_BPM, Edit) &&
-              Named(IDC_CALC_STRETCH_TARGET_BPM, Edit) && Named(IDC_CALC_STRETCH_PERCENT, Edit));
-static_assert(Named(IDC_CALC_WAV_BITS, DropDownList) && Named(IDC_CALC_WAV_SECONDS, Edit) &&
-              Named(IDC_CALC_WAV_CHANNELS, DropDownList) &&
-              Named(IDC_CALC_WAV_RATE, DropDownList) && Named(IDC_CALC_WAV_SIZE, Edit) &&
+static_assert(Named(IDC_CALC_CALC, DefPushButton) && Named(IDC_CALC_CLEAR, PushButton) &&
               Named(IDC_CALC_WRITTEN_BY, Label) && Named(IDC_CALC_MAKER, Label) &&
-              Named(IDC_CALC_LFO_BPM, Edit) && Named(IDC_CALC_LFO_HZ, Edit) &&
-              Named(IDC_CALC_LFO_RATE, Edit));
-static_assert(Named(IDC_CALC_SAMPLE_BYTES, Edit) && Named(IDC_CALC_SAMPLE_BITS, DropDownList) &&
-              Named(IDC_CALC_SAMPLE_CHANNELS, DropDownList) &&
-              Named(IDC_CALC_SAMPLE_RATE, DropDownList) && Named(IDC_CALC_SAMPLE_BPM, Edit) &&
-              Named(IDC_CALC_BARS, Edit) && Named(IDC_CALC_BARS_SPIN, UpDown) &&
-              Named(IDC_CALC_SAMPLE_LENGTH, PushButton) && Named(IDC_CALC_PITCH_MOD, PushButton) &&
-              Named(IDC_CALC_CENT_BASE, AutoCheckBox));
-static_assert(Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
-              Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_SPLIT, Edit) &&
-              Named(IDC_CALC_DELAY_4D, Edit) && Named(IDC_CALC_DELAY_8D, Edit) &&
-              Named(IDC_CALC_DELAY_16D, Edit) && Named(IDC_CALC_DELAY_32D, Edit) &&
-              Named(IDC_CALC_DELAY_64D, Edit) && Named(IDC_CALC_PITCH_MOD_NOTE, Label) &&
+              Named(IDC_CALC_BARS_SPIN, UpDown) && Named(IDC_CALC_SAMPLE_LENGTH, PushButton) &&
+              Named(IDC_CALC_PITCH_MOD, PushButton) && Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
+              Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_MOD_NOTE, Label) &&
               Named(IDC_CALC_SAMPLE_LINE, Label));
+
+constexpr ControlKind ControlKindOf(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Number:
+    case FieldKind::Text:
+        return Edit;
+    case FieldKind::ListText:
+    case FieldKind::ListIndex:
+        return DropDownList;
+    case FieldKind::Check:
+        return AutoCheckBox;
+    }
+    return Label;
+}
+
+// Every row of the field table (CalcFields.h) is one control of this table, of the kind its
+// exchange expects.
+constexpr bool FieldsAreControls() {
+    for (const CalcField& field : kCalcFields) {
+        if (!Named(field.control, ControlKindOf(field.kind))) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(FieldsAreControls(), "a field of CalcFields.h is no control of this kind here");
+
+// Every edit field and list here is a row of the field table: none is left out of the exchange.
+constexpr bool ControlsAreFields() {
+    for (const ControlTemplate& control : kControls) {
+        if (control.kind != Edit && control.kind != DropDownList) {
+            continue;
+        }
+        bool found = false;
+        for (const CalcField& field : kCalcFields) {
+            found = found || field.control == control.id;
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ControlsAreFields(), "an edit field or list here has no row in CalcFields.h");
 
 // The lists are filled in this order and never sorted.
 constexpr ListInit kLists[] = {

@@ -1,5 +1,6 @@
 # The program's resources as data: dialog templates, list items, tool-tips, strings and the icon.
 add_library(tq_res STATIC
+  CalcFields.cpp
   CalcTemplate.cpp
   SideTemplates.cpp
   SplashTemplate.cpp

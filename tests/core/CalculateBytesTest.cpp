@@ -144,24 +144,5 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, 60.0f, 0.0f}),
     RowName{});
 
-// After Clear the compensation keeps its value while the pitch record is back to 0, so the next
-// pass recomputes it as 0 and the tempo is not compensated.
-TEST(BytesToTempo, ClearThenCalculateDropsTheCompensation) {
-    CalculatorValues values;
-    values.ApplyOpeningValues();
-    PitchCompensation pitch{"", 0, 12};
-    SamplePositions positions;
-    values.m_fPitchComp = 1200.0f;
-    values.Clear(pitch, positions);
-    EXPECT_TRUE(SameFloat(values.m_fPitchComp, 1200.0f));
-
-    values.m_fSampleBytes = 44100.0f;
-    values.m_nSampleBits = k8Bits;
-    values.m_nSampleRate = k11025;
-    Calculate(values, pitch);
-    EXPECT_TRUE(SameFloat(values.m_fSampleBpm, 60.0f));
-    EXPECT_TRUE(SameFloat(values.m_fPitchComp, 0.0f));
-}
-
 } // namespace
 } // namespace tq

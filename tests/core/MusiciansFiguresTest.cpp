@@ -77,19 +77,6 @@ TEST(DottedDelays, ZeroTempoKeepsThePreviousValues) {
     }
 }
 
-TEST(DottedDelays, ClearedWithTheOtherResults) {
-    CalculatorValues values;
-    PitchCompensation pitch;
-    SamplePositions positions;
-    values.m_fDottedDelay.fill(7.0f);
-    values.m_strPitchSplit = "+1 st +0.00 ct";
-    values.Clear(pitch, positions);
-    for (const float dotted : values.m_fDottedDelay) {
-        EXPECT_EQ(dotted, 0.0f);
-    }
-    EXPECT_EQ(values.m_strPitchSplit, "");
-}
-
 // Bars of each signature: length = f(60 * quarters / f(bpm)), tempo = f(60 * quarters /
 // f(length)), quarters = n * 4 / d.
 struct BarRow {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The whole program in a real X server, driven by real X events (xdotool) as a person would.
 
-Run under xvfb-run (with -noreset) with the path of the tq program as the first argument. Each test starts tq with a
-settings folder of its own, types and clicks, and reads results back through the clipboard.
+Run under xvfb-run (with -noreset) with the path of the tq program as the first argument and the
+control rectangles tq_template_rects printed as the second. Each test starts tq with a settings
+folder of its own, types and clicks, and reads results back through the clipboard.
 """
 import base64
+import json
 import os
 import re
 import shutil
@@ -121,19 +123,28 @@ class Program:
             self.config.cleanup()
 
 
-# Control rectangles of the calculator window, in dialog units.
-SOURCE_BPM = (10, 25, 60, 12)
-PITCH_RESULT = (10, 80, 60, 12)
-DELAY_BPM = (180, 25, 60, 12)
-DELAY_QUARTER = (210, 40, 30, 12)
-PITCH_SPLIT = (10, 110, 60, 12)
-SAMPLE_BYTES = (430, 25, 60, 12)
-SAMPLE_BARS = (430, 126, 60, 12)
-SAMPLE_BPM = (430, 151, 60, 12)
-WAV_SECONDS = (335, 25, 60, 12)
-SAMPLE_LENGTH_X = (495, 27, 10, 10)
-CENT_BASE = (55, 240, 85, 10)
-DELAY_DOTTED_EIGHTH = (276, 70, 30, 12)
+# Control rectangles of the calculator window, in dialog units, as the templates hold them: the
+# file tq_template_rects wrote at build time (the second argument), read by main.
+RECTS = None
+
+
+def rect(name):
+    """A field of the calculator window by its row name in the field table, or a named control."""
+    return tuple(RECTS["controls"][name])
+
+
+def splash_of(program):
+    """The splash window over the program's window: the one as wide as the splash template (its
+    client area and its border)."""
+    width = dlu_x(RECTS["splash"][0]) + 2
+    return wait_for(lambda: [w for w in visible_windows(".*") if w != program.window and
+                             geometry(w)[2] == width] or None, what="the splash window")[0]
+
+
+def click_splash(program, splash):
+    """A click in the middle of the splash, which closes it."""
+    width, height = RECTS["splash"]
+    program.click_dlu(width // 2, height // 2, 0, 0, window=splash)
 
 
 class CalculatorEndToEnd(unittest.TestCase):
@@ -155,10 +166,10 @@ class CalculatorEndToEnd(unittest.TestCase):
         # 4 s of 16-bit stereo at 44100 Hz: 705600 bytes, 2 bars at 120 bpm.
         loop = self.sox("loop.wav", "-r 44100 -c 2 -b 16", 44100, 176400)
         program = self.start(args=[loop])
-        self.assertEqual(program.field_text(*SAMPLE_BPM), "120")
-        self.assertEqual(program.field_text(*SAMPLE_BYTES), "705600")
-        self.assertEqual(program.field_text(*SAMPLE_BARS), "2")
-        self.assertEqual(program.field_text(*WAV_SECONDS), "4")
+        self.assertEqual(program.field_text(*rect("SampleBpm")), "120")
+        self.assertEqual(program.field_text(*rect("SampleBytes")), "705600")
+        self.assertEqual(program.field_text(*rect("Bars")), "2")
+        self.assertEqual(program.field_text(*rect("WavSeconds")), "4")
 
     def test_refused_sample_file_on_the_command_line_shows_why(self):
         six = self.sox("six.wav", "-r 44100 -c 6 -b 16", 44100, 44100)
@@ -166,29 +177,27 @@ class CalculatorEndToEnd(unittest.TestCase):
         box = wait_for(lambda: (visible_windows("^tq$") or [None])[0], what="the message box")
         program.keys("Return")
         wait_for(lambda: box not in visible_windows("^tq$"), what="the box to close")
-        self.assertEqual(program.field_text(*SAMPLE_BYTES), "0")
-        self.assertEqual(program.field_text(*SAMPLE_BPM), "0")
+        self.assertEqual(program.field_text(*rect("SampleBytes")), "0")
+        self.assertEqual(program.field_text(*rect("SampleBpm")), "0")
 
     def test_first_run_shows_splash_once_and_remembers_it(self):
         program = self.start(settings=None)
-        splash = wait_for(lambda: [w for w in visible_windows(".*") if w != program.window and
-                                   geometry(w)[2] == dlu_x(252) + 2] or None,  # client area and its border
-                          what="the splash window")[0]
-        program.click_dlu(100, 80, 10, 10, window=splash)
+        splash = splash_of(program)
+        click_splash(program, splash)
         wait_for(lambda: "SplashOn=1" in (program.settings_text() or ""), what="SplashOn written")
         self.assertNotIn(splash, visible_windows(".*"))
 
     def test_pitch_calculation_with_enter_then_escape_ends_cleanly(self):
         program = self.start()
-        program.click_dlu(*SOURCE_BPM)
+        program.click_dlu(*rect("PitchSourceBpm"))
         program.type("120")
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
         # A new user starts in cents: '%.6g' % (1200 * math.log2(125 / 120))
-        self.assertEqual(program.field_text(*PITCH_RESULT), "70.6724")
+        self.assertEqual(program.field_text(*rect("PitchCents")), "70.6724")
         before = program.settings_text()
-        program.click_dlu(*SOURCE_BPM)
+        program.click_dlu(*rect("PitchSourceBpm"))
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
         # The window remembers its inputs in a section of its own; [TQ] stays as it was.
@@ -199,32 +208,32 @@ class CalculatorEndToEnd(unittest.TestCase):
 
     def test_cent_base_click_is_stored_and_recalculates_at_once(self):
         program = self.start()
-        program.click_dlu(*SOURCE_BPM)
+        program.click_dlu(*rect("PitchSourceBpm"))
         program.type("120")
         program.keys("Tab")
         program.type("125")
         program.keys("Return")
-        program.click_dlu(*CENT_BASE)
+        program.click_dlu(*rect("CentBase"))
         wait_for(lambda: "CentCheck=1" in (program.settings_text() or ""), what="CentCheck=1")
         # '%.6g' % (1024 * math.log2(125 / 120)), 1024 units to the octave; as semitones of
         # 1024 / 12 units: 1 and 60.3071 - 85.3333 = -25.026 -> -25.03
-        self.assertEqual(program.field_text(*PITCH_RESULT), "60.3071")
-        self.assertEqual(program.field_text(*PITCH_SPLIT), "+1 st -25.03 cb")
+        self.assertEqual(program.field_text(*rect("PitchCents")), "60.3071")
+        self.assertEqual(program.field_text(*rect("PitchSplit")), "+1 st -25.03 cb")
 
     def test_delay_times_and_exit_with_alt_x(self):
         program = self.start()
-        program.click_dlu(*DELAY_BPM)
+        program.click_dlu(*rect("DelayBpm"))
         program.type("120")
         program.keys("Return")
-        self.assertEqual(program.field_text(*DELAY_QUARTER), "500")
+        self.assertEqual(program.field_text(*rect("Delay4th")), "500")
         # The dotted eighth: 250 * 1.5 = 375
-        self.assertEqual(program.field_text(*DELAY_DOTTED_EIGHTH), "375")
+        self.assertEqual(program.field_text(*rect("Delay8d")), "375")
         program.keys("alt+x")
         self.assertEqual(program.wait_exit(), 0)
 
     def test_sample_length_dialog_sets_the_byte_length(self):
         program = self.start()
-        program.click_dlu(*SAMPLE_LENGTH_X)
+        program.click_dlu(*rect("IDC_CALC_SAMPLE_LENGTH"))
         dialog = wait_for(lambda: (visible_windows("^Sample length$") or [None])[0],
                           what="the Sample length dialog")
         program.type("1000")
@@ -232,11 +241,11 @@ class CalculatorEndToEnd(unittest.TestCase):
         program.type("3000")
         program.keys("Return")
         wait_for(lambda: dialog not in visible_windows("^Sample length$"), what="the dialog to close")
-        self.assertEqual(program.field_text(*SAMPLE_BYTES), "2000")
+        self.assertEqual(program.field_text(*rect("SampleBytes")), "2000")
 
     def tap_eight_spaces_into_delay_tempo(self, program):
         """Opens Tap tempo from the DDL Bpm field, taps Space eight times 500 ms apart, and OK."""
-        program.click_dlu(*DELAY_BPM)
+        program.click_dlu(*rect("DelayBpm"))
         program.keys("ctrl+t")
         dialog = wait_for(lambda: (visible_windows("^Tap tempo$") or [None])[0],
                           what="the Tap tempo dialog")
@@ -255,7 +264,7 @@ class CalculatorEndToEnd(unittest.TestCase):
         self.assertEqual(xdotool.wait(timeout=30), 0)
         program.keys("Tab", "Return")  # Tab from Tap to OK
         wait_for(lambda: dialog not in visible_windows("^Tap tempo$"), what="the dialog to close")
-        return float(program.field_text(*DELAY_BPM))
+        return float(program.field_text(*rect("DelayBpm")))
 
     def test_tap_tempo_with_space_fills_the_delay_tempo(self):
         program = self.start()
@@ -271,26 +280,26 @@ class CalculatorEndToEnd(unittest.TestCase):
         bpm = tempos[-1]
         self.assertAlmostEqual(bpm, 120.0, delta=1.0, msg=f"tempos of every run: {tempos}")
         # OK ran Calc: a quarter note lasts 60000 / bpm milliseconds.
-        quarter = float(program.field_text(*DELAY_QUARTER))
+        quarter = float(program.field_text(*rect("Delay4th")))
         self.assertAlmostEqual(quarter, 60000.0 / bpm, delta=0.01)
 
     def test_values_come_back_in_the_next_run_and_a_broken_one_is_dropped(self):
         config = tempfile.TemporaryDirectory()
         self.addCleanup(config.cleanup)
         first = self.start(config=config)
-        first.click_dlu(*DELAY_BPM)
+        first.click_dlu(*rect("DelayBpm"))
         first.type("128.5")
-        first.click_dlu(*SAMPLE_BYTES)
+        first.click_dlu(*rect("SampleBytes"))
         first.type("1882893")
         first.keys("Escape")  # closed without Calc: what the fields show is kept
         self.assertEqual(first.wait_exit(), 0)
         self.assertIn("DelayBpm=128.5", first.settings_text())
 
         second = self.start(settings=None, config=config)
-        self.assertEqual(second.field_text(*DELAY_BPM), "128.5")
-        self.assertEqual(second.field_text(*SAMPLE_BYTES), "1882893")
+        self.assertEqual(second.field_text(*rect("DelayBpm")), "128.5")
+        self.assertEqual(second.field_text(*rect("SampleBytes")), "1882893")
         # The figures are there at once: 60000 / 128.5 = 466.92607...
-        self.assertEqual(second.field_text(*DELAY_QUARTER), "466.926")
+        self.assertEqual(second.field_text(*rect("Delay4th")), "466.926")
         second.keys("Escape")
         self.assertEqual(second.wait_exit(), 0)
 
@@ -300,8 +309,8 @@ class CalculatorEndToEnd(unittest.TestCase):
         with open(second.ini, "w") as f:
             f.write(re.sub(r"DelayBpm=.*", "DelayBpm=12O", text))
         third = self.start(settings=None, config=config)
-        self.assertEqual(third.field_text(*DELAY_BPM), "0")
-        self.assertEqual(third.field_text(*SAMPLE_BYTES), "1882893")
+        self.assertEqual(third.field_text(*rect("DelayBpm")), "0")
+        self.assertEqual(third.field_text(*rect("SampleBytes")), "1882893")
 
     def test_f1_opens_the_help_page_with_the_desktops_handler(self):
         # A stand-in for the desktop's handler of web pages records what it is asked to open.
@@ -315,7 +324,7 @@ class CalculatorEndToEnd(unittest.TestCase):
         env = {"PATH": folder.name + os.pathsep + os.environ.get("PATH", ""),
                "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "BROWSER": ""}
         program = self.start(env=env)
-        program.click_dlu(*SOURCE_BPM)
+        program.click_dlu(*rect("PitchSourceBpm"))
         program.keys("F1")
         wait_for(lambda: os.path.exists(record), what="the handler to be started")
         with open(record) as f:
@@ -375,14 +384,12 @@ class CalculatorEndToEnd(unittest.TestCase):
         env = {"PATH": on_path + os.pathsep + os.environ.get("PATH", ""), "XDG_DATA_DIRS": empty,
                "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "BROWSER": ""}
         calc = self.start(settings=None, env=env, program=program, cwd=pack)
-        splash = wait_for(lambda: [w for w in visible_windows(".*") if w != calc.window and
-                                   geometry(w)[2] == dlu_x(252) + 2] or None,
-                          what="the splash window")[0]
+        splash = splash_of(calc)
         time.sleep(0.5)
         self.assertEqual(opened_planted, [], "a planted picture was opened")
-        calc.click_dlu(100, 80, 10, 10, window=splash)
+        click_splash(calc, splash)
         wait_for(lambda: splash not in visible_windows(".*"), what="the splash to close")
-        calc.click_dlu(*SOURCE_BPM)
+        calc.click_dlu(*rect("PitchSourceBpm"))
         calc.keys("F1")
         wait_for(lambda: os.path.exists(record), what="the handler to be started")
         with open(record) as f:
@@ -392,14 +399,14 @@ class CalculatorEndToEnd(unittest.TestCase):
 
     def test_bad_number_shows_message_box_answered_with_enter(self):
         program = self.start()
-        program.click_dlu(*SOURCE_BPM)
+        program.click_dlu(*rect("PitchSourceBpm"))
         program.type("abc")
         program.keys("Return")
         box = wait_for(lambda: (visible_windows("^tq$") or [None])[0], what="the message box")
         program.keys("Return")
         wait_for(lambda: box not in visible_windows("^tq$"), what="the box to close")
         # The failed field got its previous value back from the final load.
-        self.assertEqual(program.field_text(*SOURCE_BPM), "0")
+        self.assertEqual(program.field_text(*rect("PitchSourceBpm")), "0")
 
 
     def test_ended_during_a_load_takes_its_worker_along(self):
@@ -441,4 +448,6 @@ def running(pid):
 
 if __name__ == "__main__":
     TQ = os.path.abspath(sys.argv.pop(1))
+    with open(sys.argv.pop(1)) as rects:
+        RECTS = json.load(rects)
     unittest.main(verbosity=2)

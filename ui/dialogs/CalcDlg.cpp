@@ -3,6 +3,7 @@
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
 #include "core/PitchSplit.h"
+#include "res/CalcFields.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -64,62 +66,39 @@ int TempoInputFor(int focused) {
     return kDefaultTempoInput;
 }
 
+ExchangeEntry ExchangeOf(const CalcField& field, CalculatorValues& values) {
+    switch (field.kind) {
+    case FieldKind::Number:
+        return FloatText(field.control, *NumberOf(field, values));
+    case FieldKind::Text:
+        return StringText(field.control, *TextOf(field, values));
+    case FieldKind::ListText:
+        return ListByText(field.control, *TextOf(field, values));
+    case FieldKind::ListIndex:
+        return ListByIndex(field.control, *WholeOf(field, values));
+    case FieldKind::Check:
+        return Check(field.control, *WholeOf(field, values));
+    }
+    return {};
+}
+
 } // namespace
 
 // The constructor and destructor stand with the sample loads (CalcSampleFile.cpp), whose state
 // they make and end.
 
-// The order decides which fields a failed save has already stored.
+// One entry per row of the field table, in its order (which decides which fields a failed save
+// has already stored), with the range check after a field that has one.
 void CCalcDlg::DoDataExchange(CDataExchange& dx) {
-    CalculatorValues& v = m_values;
-    const ExchangeEntry list[] = {
-        Attach(IDC_CALC_BARS_SPIN, m_spin),
-        FloatText(IDC_CALC_PITCH_SOURCE_BPM, v.m_fPitchSourceBpm),
-        FloatText(IDC_CALC_PITCH_TARGET_BPM, v.m_fPitchTargetBpm),
-        FloatText(IDC_CALC_PITCH_CENTS, v.m_fPitchCents),
-        StringText(IDC_CALC_PITCH_SPLIT, v.m_strPitchSplit),
-        ListByText(IDC_CALC_BAR_SIG, v.m_strBarSig),
-        FloatText(IDC_CALC_BAR_SECONDS, v.m_fBarSeconds),
-        FloatText(IDC_CALC_BAR_BPM, v.m_fBarBpm),
-        FloatText(IDC_CALC_BAR_LENGTH, v.m_fBarLength),
-        FloatText(IDC_CALC_BAR_LENGTH_BPM, v.m_fBarLengthBpm),
-        ListByText(IDC_CALC_BAR_LENGTH_SIG, v.m_strBarLengthSig),
-        FloatText(IDC_CALC_STRETCH_SOURCE_BPM, v.m_fStretchSourceBpm),
-        FloatText(IDC_CALC_STRETCH_TARGET_BPM, v.m_fStretchTargetBpm),
-        FloatText(IDC_CALC_STRETCH_PERCENT, v.m_fStretchPercent),
-        FloatText(IDC_CALC_DELAY_BPM, v.m_fDelayBpm),
-        FloatText(IDC_CALC_DELAY_4TH, v.m_fDelay[0]),
-        FloatText(IDC_CALC_DELAY_4T, v.m_fDelay[1]),
-        FloatText(IDC_CALC_DELAY_8TH, v.m_fDelay[2]),
-        FloatText(IDC_CALC_DELAY_8T, v.m_fDelay[3]),
-        FloatText(IDC_CALC_DELAY_16TH, v.m_fDelay[4]),
-        FloatText(IDC_CALC_DELAY_16T, v.m_fDelay[5]),
-        FloatText(IDC_CALC_DELAY_32TH, v.m_fDelay[6]),
-        FloatText(IDC_CALC_DELAY_32T, v.m_fDelay[7]),
-        FloatText(IDC_CALC_DELAY_64TH, v.m_fDelay[8]),
-        FloatText(IDC_CALC_DELAY_64T, v.m_fDelay[9]),
-        FloatText(IDC_CALC_DELAY_4D, v.m_fDottedDelay[0]),
-        FloatText(IDC_CALC_DELAY_8D, v.m_fDottedDelay[1]),
-        FloatText(IDC_CALC_DELAY_16D, v.m_fDottedDelay[2]),
-        FloatText(IDC_CALC_DELAY_32D, v.m_fDottedDelay[3]),
-        FloatText(IDC_CALC_DELAY_64D, v.m_fDottedDelay[4]),
-        FloatText(IDC_CALC_WAV_SECONDS, v.m_fWavSeconds),
-        ListByIndex(IDC_CALC_WAV_BITS, v.m_nWavBits),
-        ListByText(IDC_CALC_WAV_CHANNELS, v.m_strWavChannels),
-        ListByIndex(IDC_CALC_WAV_RATE, v.m_nWavRate),
-        FloatText(IDC_CALC_WAV_SIZE, v.m_fWavSize),
-        FloatText(IDC_CALC_LFO_BPM, v.m_fLfoBpm),
-        FloatText(IDC_CALC_LFO_HZ, v.m_fLfoHz),
-        FloatText(IDC_CALC_SAMPLE_BYTES, v.m_fSampleBytes),
-        ListByIndex(IDC_CALC_SAMPLE_BITS, v.m_nSampleBits),
-        FloatText(IDC_CALC_BARS, v.m_fBars),
-        FloatRange(v.m_fBars, kMinBars, kMaxBars),
-        ListByIndex(IDC_CALC_SAMPLE_RATE, v.m_nSampleRate),
-        ListByText(IDC_CALC_SAMPLE_CHANNELS, v.m_strSampleChannels),
-        FloatText(IDC_CALC_SAMPLE_BPM, v.m_fSampleBpm),
-        Check(IDC_CALC_CENT_BASE, v.m_bCentBase),
-        FloatText(IDC_CALC_LFO_RATE, v.m_fLfoRate),
-    };
+    std::vector<ExchangeEntry> list;
+    list.reserve(kCalcFields.size() + 2);
+    list.push_back(Attach(IDC_CALC_BARS_SPIN, m_spin));
+    for (const CalcField& field : kCalcFields) {
+        list.push_back(ExchangeOf(field, m_values));
+        if (field.HasRange()) {
+            list.push_back(FloatRange(*NumberOf(field, m_values), field.min, field.max));
+        }
+    }
     dx.Run(list);
 }
 
@@ -249,7 +228,7 @@ void CCalcDlg::OnCalc() {
 
 // Whatever the fields show is discarded unread.
 void CCalcDlg::OnClear() {
-    m_values.Clear(m_pitchModDlg.Values(), m_sampleLengthDlg.Values());
+    ClearCalculator(m_values, m_pitchModDlg.Values(), m_sampleLengthDlg.Values());
     m_spin.SetPos(0);
     UpdateData(false);
     ShowPitchModification();
