@@ -3,6 +3,7 @@
 #include "audio/SndfileOpen.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -75,13 +76,23 @@ SampleFileResult Failure(std::string_view name, std::string_view reason) {
     return result;
 }
 
-// libsndfile reads on past a container or data chunk whose declared size passes the end of the
-// file, noting the declared and the real size in its log, as in "data : 1000000 (should be 400)".
-// Such a file is cut short or its header is broken, so the length the calculator would take from
-// it is a guess: it is refused. Only these size lines count; the log has other "should be" notes
-// about harmless quirks of some writers.
-constexpr std::array<std::string_view, 7> kSizeChunks{"RIFF", "RIFX", "RF64", "riff",
-                                                      "FORM", "data", "SSND"};
+// A file cut short, or whose header is broken, holds fewer frames than its header declares.
+// libsndfile then takes as many frames as the file holds and notes the declared size in its log,
+// in one of three ways; the length the calculator would take from such a file is a guess, so it
+// is refused:
+// - a container or data size with the size it should be, as in "data : 1000000 (should be 400)"
+//   or "Data Size : 1411200 (should be 705578)", under the names the containers libsndfile reads
+//   log their sizes with (WAV and RF64, W64, AIFF, AU, IFF/8SVX, DWD, CAF, Psion WVE). The log
+//   has other "should be" notes, about harmless quirks of some writers: only these count;
+// - the frame count the header declares, "Frames : 1610612736" (RF64's ds64 chunk, AVR, MPC
+//   2000, MIDI SDS), more than the frames the file holds;
+// - that the file is truncated, in words of the reader's own (VOC, MAT4, PAF, TXW, XI).
+// Some rare containers (NIST, IRCAM, MAT5, PVF) declare no length of their own to compare.
+constexpr std::array<std::string_view, 12> kSizeNames{
+    "RIFF", "RIFX", "RF64",      "riff",        "FORM",      "data",
+    "SSND", "BODY", "Data Size", "Data Length", "Riff size", "Data length"};
+constexpr std::string_view kFramesName = "Frames";
+constexpr std::string_view kTruncated = "truncated";
 
 // The log's lines, without the blanks libsndfile indents and pads them with.
 template <typename Visit> std::optional<std::string> FindLine(std::string_view log, Visit matches) {
@@ -100,17 +111,40 @@ template <typename Visit> std::optional<std::string> FindLine(std::string_view l
     return std::nullopt;
 }
 
-std::optional<std::string> SizeMismatch(std::string_view log) {
-    return FindLine(log, [](std::string_view line) {
-        if (line.find("(should be") == std::string_view::npos) {
-            return false;
-        }
-        for (const std::string_view chunk : kSizeChunks) {
-            if (line.starts_with(chunk) && line.substr(chunk.size()).starts_with(" :")) {
+// "<name> : <size> (should be <size>)", or "<name> <size> should be <size>".
+bool IsSizeLine(std::string_view line) {
+    if (line.find("should be") == std::string_view::npos) {
+        return false;
+    }
+    for (const std::string_view name : kSizeNames) {
+        if (line.starts_with(name)) {
+            const std::string_view rest = line.substr(name.size());
+            const std::size_t next = rest.find_first_not_of(' ');
+            if (next != std::string_view::npos && next > 0 &&
+                (rest[next] == ':' || std::isdigit(static_cast<unsigned char>(rest[next])) != 0)) {
                 return true;
             }
         }
+    }
+    return false;
+}
+
+// "Frames : <count>" with more frames than the file holds.
+bool IsFrameCountLine(std::string_view line, std::int64_t held) {
+    if (!line.starts_with(kFramesName)) {
         return false;
+    }
+    const std::string rest(line.substr(kFramesName.size()));
+    long long declared = 0;
+    char end = 0;
+    return std::sscanf(rest.c_str(), " : %lld%c", &declared, &end) == 1 && declared > held;
+}
+
+// The first line of the log that says the file holds less than its header declares.
+std::optional<std::string> SizeMismatch(std::string_view log, std::int64_t frames) {
+    return FindLine(log, [frames](std::string_view line) {
+        return IsSizeLine(line) || IsFrameCountLine(line, frames) ||
+               line.find(kTruncated) != std::string_view::npos;
     });
 }
 
@@ -145,7 +179,7 @@ SampleFileResult Facts(OpenedSndfile& opened, std::string_view name) {
     if (info.samplerate < 1) {
         return Failure(name, RateText(info.samplerate));
     }
-    if (const std::optional<std::string> mismatch = SizeMismatch(opened.log)) {
+    if (const std::optional<std::string> mismatch = SizeMismatch(opened.log, info.frames)) {
         return Failure(name, "the sizes in its header do not match the file (libsndfile: \"" +
                                  *mismatch + "\")");
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::audio {
@@ -52,6 +53,16 @@ std::vector<BrokenRow> BrokenRows() {
     rateZero.rate = 0;
     WavHeader rateTwoToThe31 = Header();
     rateTwoToThe31.rate = std::uint32_t{1} << 31;
+    // Cut short: the header declares 800 bytes of samples and 400 follow, or its 64-bit sizes
+    // run past the file.
+    test::AuHeader auCut;
+    auCut.dataSize = 800;
+    test::Rf64Header rf64Cut;
+    rf64Cut.dataBytes = 400;
+    rf64Cut.dataSize = 800;
+    rf64Cut.riffSize = 4 + 36 + 24 + 8 + 800; // "WAVE", ds64, fmt, data: as before the cut
+    test::Rf64Header rf64SixGiB; // its RIFF size that of the file; only the data size lies
+    rf64SixGiB.dataSize = std::int64_t{6} << 30;
     return {
         {"TruncatedHeader", Truncated(), "No 'data' chunk"},
         {"DataLargerThanFile", BuildWav(dataTooLong), "data : 1000000 (should be 400)"},
@@ -61,6 +72,9 @@ std::vector<BrokenRow> BrokenRows() {
         {"ThousandChannels", BuildWav(thousandChannels), "the header gives 1000 channels"},
         {"RateZero", BuildWav(rateZero), "sample rate of 0 Hz"},
         {"RateTwoToThe31", BuildWav(rateTwoToThe31), "sample rate of 2147483648 Hz"},
+        {"AuDataLargerThanFile", test::BuildAu(auCut), "Data Size   : 800 (should be 400)"},
+        {"Rf64CutInHalf", test::BuildRf64(rf64Cut), "Riff size : 872 (should be 472)"},
+        {"Rf64DeclaresSixGiB", test::BuildRf64(rf64SixGiB), "Frames    : 1610612736"},
         {"Empty", {}, "Format not recognised"},
         {"Text", test::Bytes("120 bpm, four bars, a loop in A minor\n"), "Format not recognised"},
     };
@@ -94,6 +108,18 @@ TEST(SampleFacts, UnbrokenHeaderIsRead) {
     EXPECT_EQ(read.facts->frames, 100); // 400 bytes / (2 channels x 2 bytes)
     EXPECT_EQ(read.facts->channels, 2);
     EXPECT_EQ(read.facts->rate, 44100);
+}
+
+// The AU and RF64 files the cut rows start from are whole, and read.
+TEST(SampleFacts, UncutAuAndRf64AreRead) {
+    for (const auto& [name, bytes] :
+         {std::pair{"au", test::BuildAu({})}, std::pair{"rf64", test::BuildRf64({})}}) {
+        SCOPED_TRACE(name);
+        const SampleFileResult read = ReadSampleMemory(bytes, name);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_EQ(read.facts->frames, 100); // 400 bytes / (2 channels x 2 bytes)
+        EXPECT_EQ(read.facts->channels, 2);
+    }
 }
 
 // Trailing bytes after the last chunk (tags some programs append) are no reason to refuse.

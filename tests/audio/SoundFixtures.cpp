@@ -20,6 +20,25 @@ void PutLe(std::vector<std::byte>& out, std::uint64_t value, int size) {
     }
 }
 
+void PutBe(std::vector<std::byte>& out, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFFu));
+    }
+}
+
+// The "fmt " chunk's body of plain PCM.
+std::vector<std::byte> PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    const std::uint32_t blockAlign = std::uint32_t{channels} * (bits / 8u);
+    std::vector<std::byte> fmt;
+    PutLe(fmt, 1, 2); // plain PCM
+    PutLe(fmt, channels, 2);
+    PutLe(fmt, rate, 4);
+    PutLe(fmt, std::uint64_t{rate} * blockAlign, 4);
+    PutLe(fmt, blockAlign, 2);
+    PutLe(fmt, bits, 2);
+    return fmt;
+}
+
 void Append(std::vector<std::byte>& out, const std::vector<std::byte>& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
@@ -80,15 +99,7 @@ std::vector<std::byte> Chunk(const char (&id)[5], const std::vector<std::byte>& 
 }
 
 std::vector<std::byte> BuildWav(const WavHeader& h) {
-    const std::uint32_t blockAlign = std::uint32_t{h.channels} * (h.bits / 8u);
-    std::vector<std::byte> fmt;
-    PutLe(fmt, 1, 2); // plain PCM
-    PutLe(fmt, h.channels, 2);
-    PutLe(fmt, h.rate, 4);
-    PutLe(fmt, std::uint64_t{h.rate} * blockAlign, 4);
-    PutLe(fmt, blockAlign, 2);
-    PutLe(fmt, h.bits, 2);
-
+    const std::vector<std::byte> fmt = PcmFormat(h.channels, h.rate, h.bits);
     std::vector<std::byte> body = Bytes("WAVE");
     Append(body, Chunk("fmt ", fmt));
     Append(body, h.extra);
@@ -101,6 +112,39 @@ std::vector<std::byte> BuildWav(const WavHeader& h) {
           4);
     Append(wav, body);
     return wav;
+}
+
+std::vector<std::byte> BuildAu(const AuHeader& h) {
+    std::vector<std::byte> au = Bytes(".snd");
+    PutBe(au, 24, 4); // the data's offset: right after this header
+    PutBe(au, static_cast<std::uint64_t>(h.dataSize >= 0 ? h.dataSize : h.dataBytes), 4);
+    PutBe(au, 3, 4); // 16-bit linear PCM
+    PutBe(au, h.rate, 4);
+    PutBe(au, h.channels, 4);
+    au.resize(au.size() + h.dataBytes);
+    return au;
+}
+
+std::vector<std::byte> BuildRf64(const Rf64Header& h) {
+    const std::vector<std::byte> fmt = PcmFormat(h.channels, h.rate, h.bits);
+    const std::uint32_t blockAlign = std::uint32_t{h.channels} * (h.bits / 8u);
+    const std::int64_t dataSize = h.dataSize >= 0 ? h.dataSize : std::int64_t{h.dataBytes};
+    // "WAVE", ds64 (8 + 28), fmt (8 + 16), data (8 + bytes).
+    const std::int64_t riffSize = 4 + 36 + 8 + std::int64_t(fmt.size()) + 8 + h.dataBytes;
+    std::vector<std::byte> ds64;
+    PutLe(ds64, static_cast<std::uint64_t>(h.riffSize >= 0 ? h.riffSize : riffSize), 8);
+    PutLe(ds64, static_cast<std::uint64_t>(dataSize), 8);
+    PutLe(ds64, static_cast<std::uint64_t>(dataSize / blockAlign), 8);
+    PutLe(ds64, 0, 4); // no table
+    std::vector<std::byte> rf64 = Bytes("RF64");
+    PutLe(rf64, 0xFFFFFFFFu, 4);
+    Append(rf64, Bytes("WAVE"));
+    Append(rf64, Chunk("ds64", ds64));
+    Append(rf64, Chunk("fmt ", fmt));
+    Append(rf64, Bytes("data"));
+    PutLe(rf64, 0xFFFFFFFFu, 4);
+    rf64.resize(rf64.size() + h.dataBytes);
+    return rf64;
 }
 
 std::vector<std::byte> InsertBeforeData(const std::vector<std::byte>& wav,

@@ -35,6 +35,29 @@ struct WavHeader {
 };
 std::vector<std::byte> BuildWav(const WavHeader& header);
 
+// A Sun AU file of 16-bit PCM: ".snd", its 24-byte header (big-endian), then `dataBytes` zero
+// bytes. The data size field is the true one unless `dataSize` overrides it.
+struct AuHeader {
+    std::uint32_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint32_t dataBytes = 400;
+    std::int64_t dataSize = -1; // -1: dataBytes
+};
+std::vector<std::byte> BuildAu(const AuHeader& header);
+
+// An RF64 file of PCM: "RF64" with the 32-bit sizes at 0xFFFFFFFF, a "ds64" chunk with the
+// 64-bit sizes (the RIFF size, the data size, the frame count), "fmt ", then "data" with
+// `dataBytes` zero bytes. The 64-bit sizes are the true ones unless a field overrides them.
+struct Rf64Header {
+    std::uint16_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint16_t bits = 16;
+    std::uint32_t dataBytes = 400;
+    std::int64_t riffSize = -1; // -1: the file's length less 8
+    std::int64_t dataSize = -1; // -1: dataBytes
+};
+std::vector<std::byte> BuildRf64(const Rf64Header& header);
+
 // A chunk: four-letter identifier, little-endian size, body, and a pad byte for an odd body.
 std::vector<std::byte> Chunk(const char (&id)[5], const std::vector<std::byte>& body);
 std::vector<std::byte> Bytes(const std::string& text);
