@@ -44,6 +44,7 @@ DecodedSound Decode(OpenedSndfile& opened, std::string_view name, double maxSeco
         const sf_count_t want = std::min<sf_count_t>(kBlockFrames, maxFrames - sound.decoded);
         const sf_count_t got = sndfile.readfFloat(opened.handle.get(), samples.data(), want);
         if (got <= 0) {
+            sound.endedEarly = sound.decoded < std::min<std::int64_t>(info.frames, maxFrames);
             break;
         }
         block(sound,

@@ -17,7 +17,10 @@ struct DecodedSound {
     std::int32_t rate = 0;
     std::int64_t frames = 0;  // the length the header gives
     std::int64_t decoded = 0; // frames passed on: at most the bound, fewer when decoding failed
-    std::string error;        // "<file>: <reason>" when the file could not be opened
+    // libsndfile gave no more samples before the length the header gives (or the bound): the file
+    // is damaged or cut short where only decoding shows it (a compressed file, such as FLAC).
+    bool endedEarly = false;
+    std::string error; // "<file>: <reason>" when the file could not be opened
 };
 
 // Opens `path` and passes its samples on, interleaved, in blocks of whole frames, with what the

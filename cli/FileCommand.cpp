@@ -115,9 +115,11 @@ void WriteAlternativesJson(JsonWriter& json,
 
 // The tempo entries of a file the calculators take. `estimate` is the analysis (none for
 // --tempo length, which keeps to the length rule); `music` asks for the music's own tempo
-// whenever it shows a beat, loop or not.
+// whenever it shows a beat, loop or not. `decoded` is set for a damaged file, whose header's
+// length is not there: only its music's tempo counts, over the part that decoded.
 void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArgs& args,
-                  const std::optional<tempo::TempoEstimate>& estimate) {
+                  const std::optional<tempo::TempoEstimate>& estimate,
+                  std::optional<double> decoded) {
     audio::SampleFill filled = fill;
     if (estimate) {
         audio::TakeTempo(*estimate, filled);
@@ -141,10 +143,14 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
     }
     if (fromMusic) {
         const double tempo = music ? *estimate->tempoMusic : *estimate->tempo;
-        const double beats = fill.seconds * tempo / 60.0;
+        const double beats = decoded.value_or(fill.seconds) * tempo / 60.0;
         entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
         entries.push_back(DoubleEntry("beats", "Beats", beats));
         entries.push_back(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar));
+    } else if (decoded) { // no beat in what decoded, and the length is not there
+        entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
+        entries.push_back(NoResultEntry("beats", "Beats"));
+        entries.push_back(NoResultEntry("bars", "Bars"));
     } else {
         const float tempo =
             analysedLoop ? static_cast<float>(*filled.tempo) : TempoOver(values, bars);
@@ -162,7 +168,8 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
     if (automatic) {
         const float oneBar = analysedLoop ? static_cast<float>(*filled.tempo / *filled.bars)
                                           : TempoOver(values, 1.0f);
-        entries.push_back(ResultEntry("tempo_1_bar", "1-bar tempo", oneBar, "bpm"));
+        entries.push_back(decoded ? NoResultEntry("tempo_1_bar", "1-bar tempo", "bpm")
+                                  : ResultEntry("tempo_1_bar", "1-bar tempo", oneBar, "bpm"));
     }
     if (estimate) {
         entries.push_back(
@@ -176,11 +183,11 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
 // What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
 // the calculator cannot take the file, and `withTempo` when the tempo entries are there.
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
-                    const std::optional<tempo::TempoEstimate>& estimate, std::string& refusal,
-                    bool& withTempo) {
-    // Built in place (an initializer list would copy every entry): sixteen entries at most.
+                    const worker::SampleAnalysis& analysis, std::string& refusal, bool& withTempo) {
+    const std::optional<tempo::TempoEstimate>& estimate = analysis.tempo;
+    // Built in place (an initializer list would copy every entry): eighteen entries at most.
     Entries entries;
-    entries.reserve(16);
+    entries.reserve(18);
     entries.push_back(TextEntry("container", "Container", facts.container));
     entries.push_back(TextEntry("encoding", "Encoding", facts.encoding));
     entries.push_back(CountEntry("channels", "Channels", facts.channels));
@@ -189,6 +196,10 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
                                  : NoResultEntry("bits", "Bits"));
     entries.push_back(CountEntry("frames", "Frames", facts.frames));
     entries.push_back(DoubleEntry("seconds", "Duration", facts.seconds, "s"));
+    if (analysis.decodedSeconds) {
+        entries.push_back(DoubleEntry("decoded_seconds", "Decoded", *analysis.decodedSeconds, "s"));
+        entries.push_back(FlagEntry("damaged", "Damaged", true));
+    }
     const audio::SampleFillResult filled = audio::FillFromFacts(facts, path);
     if (!filled) {
         refusal = filled.refusal;
@@ -196,7 +207,7 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
         return entries;
     }
     entries.push_back(CountEntry("bytes", "Length", filled.fill->bytes, "bytes"));
-    TempoEntries(entries, *filled.fill, args, estimate);
+    TempoEntries(entries, *filled.fill, args, estimate, analysis.decodedSeconds);
     withTempo = true;
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
@@ -312,12 +323,17 @@ int RunFiles(const Output& output, const FileArgs& args) {
         Entries entries;
         bool withTempo = false;
         if (read) {
-            entries = FileEntries(*read.facts, path, args, analysis.tempo, problem, withTempo);
+            entries = FileEntries(*read.facts, path, args, analysis, problem, withTempo);
         }
-        if (!problem.empty() || !analysis.note.empty()) {
+        // A damaged file is a failure of its own: its note is its error.
+        if (analysis.decodedSeconds && problem.empty()) {
+            problem = analysis.note;
+        }
+        const bool noted = !analysis.note.empty() && analysis.note != problem;
+        if (!problem.empty() || noted) {
             progress.Clear();
         }
-        if (!analysis.note.empty()) {
+        if (noted) {
             output.err << "tq-calc: note: " << EscapeControls(analysis.note) << "\n";
         }
         if (!problem.empty()) {
@@ -337,7 +353,7 @@ int RunFiles(const Output& output, const FileArgs& args) {
                 json->Key("alternatives");
                 WriteAlternativesJson(*json, Strongest(analysis.tempo->alternatives));
             }
-            if (!analysis.note.empty()) {
+            if (noted) {
                 json->Key("note");
                 json->String(analysis.note);
             }

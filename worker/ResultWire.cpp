@@ -154,6 +154,7 @@ std::vector<std::byte> EncodeTempo(const TempoAnswer& answer) {
     EachField(
         *answer.estimate, [&out](const auto& field) { out.Put(field); }, 0);
     out.Put(static_cast<std::uint8_t>(answer.estimate->source));
+    out.Put(answer.decodedSeconds);
     const std::vector<tempo::TempoAlternative>& alternatives = answer.estimate->alternatives;
     const std::size_t count = std::min(alternatives.size(), kMostAlternatives);
     out.Put(static_cast<std::uint8_t>(count));
@@ -177,6 +178,7 @@ std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
         estimate, [&in](auto& field) { in.Get(field); }, 0);
     std::uint8_t source = 0xFF;
     in.Get(source);
+    in.Get(answer.decodedSeconds);
     std::uint8_t count = 0;
     in.Get(count);
     if (count > kMostAlternatives) {
@@ -190,7 +192,9 @@ std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
     }
     in.Get(answer.note);
     if (!in.Done() || source > static_cast<std::uint8_t>(tempo::TempoSource::Music) ||
-        !std::ranges::all_of(estimate.alternatives, Plausible)) {
+        !std::ranges::all_of(estimate.alternatives, Plausible) ||
+        (answer.decodedSeconds &&
+         !(std::isfinite(*answer.decodedSeconds) && *answer.decodedSeconds >= 0))) {
         return std::nullopt;
     }
     estimate.source = static_cast<tempo::TempoSource>(source);

@@ -29,6 +29,10 @@ inline constexpr std::size_t kMostAlternatives = 8;
 struct TempoAnswer {
     std::optional<tempo::TempoEstimate> estimate;
     std::string note;
+    // The seconds of sound that decoded, when decoding ended before the length the header gives
+    // (the file is damaged or cut short; the note says so). A negative or not finite one does not
+    // decode.
+    std::optional<double> decodedSeconds = std::nullopt;
 };
 std::vector<std::byte> EncodeTempo(const TempoAnswer& answer);
 std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes);

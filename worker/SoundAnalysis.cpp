@@ -9,8 +9,26 @@ namespace tq::worker {
 
 namespace {
 
+constexpr double kSecondsPerMinute = 60.0;
+
+// What the decoded part of a damaged file says: the tempo of its music, with the beats and bars
+// of that part, and no loop.
+tempo::TempoEstimate MusicOfPart(tempo::TempoEstimate estimate, double seconds) {
+    estimate.loop = false;
+    estimate.tempo = estimate.tempoMusic;
+    estimate.beats.reset();
+    estimate.bars.reset();
+    estimate.source = tempo::TempoSource::Length;
+    if (estimate.tempo) {
+        estimate.source = tempo::TempoSource::Music;
+        estimate.beats = seconds * *estimate.tempo / kSecondsPerMinute;
+        estimate.bars = *estimate.beats / tempo::kBeatsPerBar;
+    }
+    return estimate;
+}
+
 template <typename DecodeWith>
-SoundTempo Analyse(std::string_view name, const tempo::TempoRange& range, DecodeWith decode) {
+SoundTempo Analyse(const tempo::TempoRange& range, DecodeWith decode) {
     SoundTempo result;
     std::optional<tempo::MonoDecimator> mono;
     result.sound =
@@ -21,15 +39,21 @@ SoundTempo Analyse(std::string_view name, const tempo::TempoRange& range, Decode
             mono->Add(samples);
         });
     const audio::DecodedSound& sound = result.sound;
-    const double seconds = sound.rate > 0 ? static_cast<double>(sound.frames) / sound.rate : 0.0;
-    if (!mono) {
+    if (!sound.error.empty()) {
+        const double seconds =
+            sound.rate > 0 ? static_cast<double>(sound.frames) / sound.rate : 0.0;
         result.estimate = tempo::TempoFromLength(seconds);
-        if (sound.error.empty()) {
-            result.sound.error.append(name).append(": no samples could be decoded");
-        }
         return result;
     }
+    if (!mono) { // opened, and not one frame decoded: ended early
+        return result;
+    }
+    const double seconds =
+        static_cast<double>(sound.endedEarly ? sound.decoded : sound.frames) / sound.rate;
     result.estimate = tempo::TempoFromMono(mono->Samples(), mono->Rate(), seconds, range);
+    if (sound.endedEarly) {
+        result.estimate = MusicOfPart(result.estimate, seconds);
+    }
     return result;
 }
 
@@ -37,14 +61,14 @@ SoundTempo Analyse(std::string_view name, const tempo::TempoRange& range, Decode
 
 SoundTempo AnalyseSoundFile(const std::string& path, const tempo::TempoRange& range,
                             double maxSeconds) {
-    return Analyse(path, range, [&](const audio::SoundBlock& block) {
+    return Analyse(range, [&](const audio::SoundBlock& block) {
         return audio::DecodeSound(path, maxSeconds, block);
     });
 }
 
 SoundTempo AnalyseSoundMemory(std::span<const std::byte> bytes, std::string_view name,
                               const tempo::TempoRange& range, double maxSeconds) {
-    return Analyse(name, range, [&](const audio::SoundBlock& block) {
+    return Analyse(range, [&](const audio::SoundBlock& block) {
         return audio::DecodeSoundMemory(bytes, name, maxSeconds, block);
     });
 }

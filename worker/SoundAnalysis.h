@@ -14,7 +14,10 @@ namespace tq::worker {
 
 // The analysis of the file at `path`, choosing its tempo within `range`, decoding at most
 // `maxSeconds` of it; the length still comes from the header. `sound.error` is set, and the
-// estimate is the length rule's, when the samples could not be decoded at all.
+// estimate is the length rule's, when the samples could not be decoded at all. A file whose
+// decoding ends before the length its header gives (`sound.endedEarly`: damaged, or cut short)
+// gets the tempo of the music of the part that decoded, never a loop's: the length it would be a
+// loop of is not there. None when that part shows no beat, or nothing decoded.
 struct SoundTempo {
     audio::DecodedSound sound;
     tempo::TempoEstimate estimate;

@@ -249,6 +249,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
                     SampleAnalysis analysis = headerOnly(std::move(*header));
                     analysis.tempo = std::move(tempo->estimate);
                     analysis.note = std::move(tempo->note);
+                    analysis.decodedSeconds = tempo->decodedSeconds;
                     give(std::move(analysis));
                     continue;
                 }
@@ -361,6 +362,7 @@ std::optional<SampleAnalysis> SoundFileClient::PollAnalysis() {
                 m_partial.reset();
                 analysis.tempo = std::move(tempo->estimate);
                 analysis.note = std::move(tempo->note);
+                analysis.decodedSeconds = tempo->decodedSeconds;
                 return analysis;
             }
         }

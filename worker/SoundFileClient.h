@@ -63,6 +63,10 @@ struct SampleAnalysis {
     // With the facts: the analysis of the samples, or the length rule's when it could not be done.
     std::optional<tempo::TempoEstimate> tempo;
     std::string note; // "<file>: <why>" when the tempo is the length rule's for want of an analysis
+    // The seconds of sound that decoded, when decoding ended before the length the header gives:
+    // the file is damaged or cut short, the note says so, and the tempo is that of the music of
+    // the part that decoded (never a loop's), if it shows a beat.
+    std::optional<double> decodedSeconds = std::nullopt;
 };
 
 class SoundFileClient {

@@ -6,8 +6,10 @@
 #include "worker/WorkerWire.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -80,15 +82,36 @@ std::string PathOf(const Message& request) {
                        request.payload.size());
 }
 
+// "1.95": seconds to two decimals at most, without trailing zeros.
+std::string SecondsText(double seconds) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", seconds);
+    std::string shown = text.data();
+    while (shown.find('.') != std::string::npos && (shown.back() == '0' || shown.back() == '.')) {
+        shown.pop_back();
+    }
+    return shown;
+}
+
 // The tempo of a file whose header was read: the analysis of its samples, or the length rule's
-// with a note when they could not be decoded.
+// with a note when they could not be decoded; or, for a file whose decoding ended early, the
+// music's tempo of the part that decoded, with a note and that part's length.
 TempoAnswer AnalyseFile(const std::string& path, const tempo::TempoRange& range) {
     const SoundTempo analysed = AnalyseSoundFile(path, range);
+    const audio::DecodedSound& sound = analysed.sound;
     TempoAnswer answer;
     answer.estimate = analysed.estimate;
-    if (!analysed.sound.error.empty()) {
-        answer.note = analysed.sound.error + " (its samples could not be decoded; the tempo is " +
+    if (!sound.error.empty()) {
+        answer.note = sound.error + " (its samples could not be decoded; the tempo is " +
                       "from its length alone)";
+    } else if (sound.endedEarly) {
+        const double decoded = static_cast<double>(sound.decoded) / sound.rate;
+        const double declared = static_cast<double>(sound.frames) / sound.rate;
+        answer.decodedSeconds = decoded;
+        answer.note = path + ": it is damaged or cut short: only " + SecondsText(decoded) +
+                      " s of its " + SecondsText(declared) + " s could be decoded" +
+                      (analysed.estimate.tempo ? "; the tempo is that of the music of that part"
+                                               : ", and that part shows no beat");
     }
     return answer;
 }

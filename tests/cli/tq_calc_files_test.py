@@ -566,6 +566,55 @@ class TempoFile(unittest.TestCase):
         self.assertEqual(lines["Taken from"], "length")
         self.assertTrue(lines["Music tempo"].endswith(" bpm"))
 
+    def test_damaged_file_shows_both_lengths_and_fails(self):
+        # Eight bars at 126 as FLAC, cut to 40 % of its bytes as a broken download leaves it: the
+        # header still gives the whole length, and decoding ends early. sox (libFLAC too) counts
+        # the frames that decode, as raw 16-bit stereo bytes / 4.
+        d = self.folder.name
+        wav = os.path.join(d, "eight.wav")
+        frames = write_clicks(wav, 126, beat_frames(126, 32), channels=2)
+        whole = os.path.join(d, "eight.flac")
+        subprocess.run(["sox", wav, whole], check=True)
+        cut = os.path.join(d, "broken.flac")
+        with open(whole, "rb") as f:
+            data = f.read()
+        with open(cut, "wb") as f:
+            f.write(data[:len(data) * 2 // 5])
+        raw = subprocess.run(["sox", cut, "-t", "raw", "-e", "signed", "-b", "16", "-"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        decoded = len(raw) // 4 / 44100
+        self.assertTrue(0 < decoded < frames / 44100)
+
+        result = run("file", "--json", cut)
+        self.assertEqual(result.returncode, 1)
+        entry = json.loads(result.stdout)[0]
+        self.assertEqual(entry["seconds"]["value"], frames / 44100)
+        self.assertIs(entry["damaged"], True)
+        self.assertEqual(entry["decoded_seconds"]["value"], decoded)
+        self.assertEqual(entry["decoded_seconds"]["unit"], "s")
+        # The music's tempo over the part that decoded; no loop, no tempo from the length.
+        self.assertIs(entry["loop"], False)
+        self.assertEqual(entry["tempo_source"], "music")
+        self.assertAlmostEqual(entry["tempo"]["value"], 126, delta=126 * 0.02)
+        self.assertAlmostEqual(entry["beats"]["value"], decoded * entry["tempo"]["value"] / 60,
+                               places=9)
+        self.assertIsNone(entry["tempo_1_bar"])
+        self.assertIn("it is damaged or cut short: only ", entry["error"])
+        self.assertNotIn("note", entry)
+        self.assertEqual(result.stderr.decode().splitlines(), ["tq-calc: " + entry["error"]])
+
+        text = run("file", cut)
+        self.assertEqual(text.returncode, 1)
+        lines = {line[2:15].strip(): line[15:].strip() for line in
+                 text.stdout.decode().splitlines()[1:]}
+        self.assertEqual(lines["Damaged"], "yes")
+        self.assertTrue(lines["Decoded"].endswith(" s"))
+        self.assertEqual(lines["Loop"], "no")
+        # The whole file: nothing damaged.
+        entry = self.analyse(whole)[0]
+        self.assertNotIn("damaged", entry)
+        self.assertNotIn("decoded_seconds", entry)
+
     def on_terminal(self, *args):
         """Runs tq-calc with its standard error on a terminal: the exit code and what it showed."""
         import pty

@@ -149,6 +149,26 @@ TEST(TempoAnswerWire, RoundTripKeepsEveryFigureAndTheAlternativesInOrder) {
     EXPECT_FALSE(none->estimate);
 }
 
+// A damaged file's answer carries the seconds that decoded; a negative or not finite figure is
+// refused.
+TEST(TempoAnswerWire, DecodedSecondsTravelAndOnlyAPlausibleOneIsTaken) {
+    TempoAnswer damaged{Estimate({}), "cut.flac: damaged"};
+    for (const double seconds : {0.0, 1.953, 600.0}) {
+        damaged.decodedSeconds = seconds;
+        const std::optional<TempoAnswer> back = DecodeTempo(EncodeTempo(damaged));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->decodedSeconds, seconds);
+    }
+    for (const double seconds : {-1.0, kNaN, kInf}) {
+        damaged.decodedSeconds = seconds;
+        EXPECT_FALSE(DecodeTempo(EncodeTempo(damaged))) << seconds;
+    }
+    damaged.decodedSeconds.reset();
+    const std::optional<TempoAnswer> whole = DecodeTempo(EncodeTempo(damaged));
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->decodedSeconds.has_value());
+}
+
 TEST(TempoAnswerWire, AtMostEightAlternativesTravelTheStrongestFirst) {
     std::vector<tempo::TempoAlternative> many;
     for (int i = 1; i <= 11; ++i) {

@@ -11,10 +11,12 @@
 #include "testsound/TempoFixtures.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -114,6 +116,79 @@ TEST_F(WorkerAnalysisTest, StuckHeaderCostsOnlyItsFile) {
                                                     "likely broken");
     EXPECT_FALSE(got[1].tempo.has_value());
     ExpectLoop(got[2]);
+}
+
+// The sound libsndfile decodes from a file, in frames, counted here by decoding it in this
+// process: what the worker may report as having decoded.
+std::int64_t FramesDecoded(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        return -1;
+    }
+    std::vector<float> block(4096 * static_cast<std::size_t>(info.channels));
+    std::int64_t frames = 0;
+    sf_count_t got = 0;
+    while ((got = sf_readf_float(file, block.data(), 4096)) > 0) {
+        frames += got;
+    }
+    sf_close(file);
+    return frames;
+}
+
+// A FLAC file cut short, as a download that broke off leaves it: its header gives the whole
+// length, and decoding ends early. The answer says so, with the seconds that decoded; the tempo
+// is the music's over that part, never a loop's over a length that is not there. A part that
+// shows no beat gives no tempo at all.
+TEST_F(WorkerAnalysisTest, DamagedFileGivesTheMusicOfWhatDecoded) {
+    // Eight bars of house at 126 bpm, as FLAC, cut to 40 % of its bytes.
+    const std::int64_t frames = std::llround(32 * 60.0 * kRate / 126.0);
+    const std::string wav = m_folder.File("long.wav").string();
+    ASSERT_TRUE(test::WriteWavFile(
+        wav, test::MakeSound(test::Pattern::FourFloor, 126, 2, kRate, frames), 2, kRate));
+    const std::string whole = m_folder.File("whole.flac").string();
+    const std::string silent = m_folder.File("sine.flac").string();
+    ASSERT_EQ(std::system(("sox '" + wav + "' '" + whole + "'").c_str()), 0);
+    ASSERT_TRUE(test::WriteWithSox("-r 44100 -c 1 -b 16", silent, kRate, 8 * kRate));
+    for (const std::string& file : {whole, silent}) {
+        std::vector<std::byte> bytes = test::ReadBytes(file);
+        bytes.resize(bytes.size() * 2 / 5);
+        test::WriteBytes(file + ".cut", bytes);
+    }
+    const std::string cut = whole + ".cut";
+    const std::int64_t decoded = FramesDecoded(cut);
+    ASSERT_GT(decoded, 0);
+    ASSERT_LT(decoded, frames);
+
+    SoundFileClient reader(TestOptions());
+    const SampleAnalysis analysis = reader.Analyse(cut);
+    ASSERT_TRUE(analysis.read) << analysis.read.error;
+    EXPECT_EQ(analysis.read.facts->frames, frames) << "the header's length";
+    ASSERT_TRUE(analysis.decodedSeconds.has_value());
+    EXPECT_DOUBLE_EQ(*analysis.decodedSeconds, static_cast<double>(decoded) / kRate);
+    ASSERT_TRUE(analysis.tempo && analysis.tempo->tempo && analysis.tempo->tempoMusic);
+    EXPECT_FALSE(analysis.tempo->loop);
+    EXPECT_EQ(analysis.tempo->source, tempo::TempoSource::Music);
+    EXPECT_EQ(*analysis.tempo->tempo, *analysis.tempo->tempoMusic);
+    EXPECT_NEAR(*analysis.tempo->tempo, 126.0, 126.0 * 0.02);
+    // The beats the part spans at that tempo.
+    EXPECT_DOUBLE_EQ(*analysis.tempo->beats,
+                     *analysis.decodedSeconds * *analysis.tempo->tempo / 60);
+    EXPECT_TRUE(analysis.note.starts_with(cut + ": it is damaged or cut short: only "))
+        << analysis.note;
+
+    const SampleAnalysis sine = reader.Analyse(silent + ".cut");
+    ASSERT_TRUE(sine.read) << sine.read.error;
+    EXPECT_TRUE(sine.decodedSeconds.has_value());
+    ASSERT_TRUE(sine.tempo.has_value());
+    EXPECT_FALSE(sine.tempo->tempo.has_value()) << "no tempo from a length that is not there";
+    EXPECT_FALSE(sine.tempo->loop);
+    EXPECT_TRUE(sine.note.ends_with("could be decoded, and that part shows no beat")) << sine.note;
+
+    // The whole file decodes to its end: nothing damaged.
+    const SampleAnalysis intact = reader.Analyse(whole);
+    EXPECT_FALSE(intact.decodedSeconds.has_value());
+    EXPECT_EQ(intact.note, "");
 }
 
 // A long sound keeps the worker busy after its header's answer: the analysis is then ended from

@@ -226,9 +226,12 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
     // A cut that is not a loop, or a song: its tempo, and nothing for the format's calculators,
     // whose figures hold for loops.
     const bool tempoOnly = hasTempo && ((result && music) || (!result && result.rateOnly));
-    if (!result && !tempoOnly) {
+    // A damaged file's length is not there: only the tempo of the music of the part that decoded
+    // counts (the analysis gives no other), and without one the file gives nothing.
+    const bool damaged = analysis.decodedSeconds.has_value();
+    if ((!result && !tempoOnly) || (damaged && !hasTempo)) {
         // The name may hold control characters; the message shows them escaped.
-        MessageBox(EscapeControls(result.refusal), IDP_SAMPLEFILE);
+        MessageBox(EscapeControls(result ? analysis.note : result.refusal), IDP_SAMPLEFILE);
         return;
     }
     UpdateData(true);
@@ -257,7 +260,11 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
     // gives the length to within a frame. Bytes -> Bpm shows the tempo of the exact byte count,
     // which agrees to within that frame.
     Calculate(m_values, m_pitchModDlg.Values());
-    if (!analysis.note.empty()) {
+    if (damaged) {
+        why += std::string(why.empty() ? "" : "; ") +
+               "damaged: " + FloatToFieldText(static_cast<float>(*analysis.decodedSeconds)) +
+               " s of " + FloatToFieldText(static_cast<float>(read.facts->seconds)) + " s decoded";
+    } else if (!analysis.note.empty()) {
         why += why.empty() ? "its samples could not be analysed" : "; not analysed";
     }
     UpdateData(false);

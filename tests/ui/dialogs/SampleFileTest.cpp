@@ -15,6 +15,7 @@
 #include "support/NoProcessLeft.h"
 #include "testsound/SoundFile.h"
 #include "testsound/TempoFixtures.h"
+#include "text/NumberText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -369,6 +371,65 @@ TEST_F(SampleTempoTest, SongFillsTheSourceBpmFieldsAndTheLineOnly) {
         EXPECT_EQ(after, expected);
     });
     EXPECT_TRUE(Messages().empty());
+}
+
+// A FLAC file cut to 40 % of its bytes, as a broken download leaves it, from `wav`; and the
+// seconds of it that decode, counted by sox (libFLAC, as libsndfile) from its raw 16-bit output.
+std::filesystem::path CutFlac(const std::filesystem::path& wav, double& decodedSeconds) {
+    const std::string whole = wav.string() + ".flac";
+    const std::string cut = wav.string() + "-cut.flac";
+    const std::string raw = wav.string() + ".raw";
+    EXPECT_EQ(std::system(("sox '" + wav.string() + "' '" + whole + "'").c_str()), 0);
+    std::vector<std::byte> bytes = ReadBytes(whole);
+    bytes.resize(bytes.size() * 2 / 5);
+    WriteBytes(cut, bytes);
+    (void)std::system(
+        ("sox '" + cut + "' -t raw -e signed -b 16 '" + raw + "' 2>/dev/null").c_str());
+    decodedSeconds = static_cast<double>(std::filesystem::file_size(raw)) / 4 / 44100;
+    return cut;
+}
+
+// A damaged file (its decoding ends before its header's length): the tempo of the music of the
+// part that decoded goes into the Source Bpm fields, as a song's does, and the line says how
+// much decoded; the format's calculators, whose figures need the length, are left alone. A
+// damaged file whose decoded part shows no beat gives nothing, and a message says why.
+TEST_F(SampleTempoTest, DamagedFileGivesTheTempoOfWhatDecodedAndSaysSo) {
+    // Eight bars of house at 126 bpm, stereo: 32 x 60 / 126 = 15.2381 s.
+    const std::int64_t frames = std::llround(32 * 60.0 * 44100 / 126);
+    double decoded = 0;
+    const auto broken = CutFlac(Made("eight.wav", test::Pattern::FourFloor, 126, frames), decoded);
+    ASSERT_GT(decoded, 0);
+    double sineDecoded = 0;
+    const auto sine = m_folder.File("sine.wav");
+    ASSERT_TRUE(WriteWithSox("-r 44100 -c 2 -b 16", sine, 44100, 8 * 44100));
+    const auto brokenSine = CutFlac(sine, sineDecoded);
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        EXPECT_TRUE(Drop(calc, calc, {broken}));
+        const QString source = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
+        EXPECT_NEAR(source.toDouble(), 126, 126 * 0.02);
+        const std::string line =
+            "eight.wav-cut.flac: not a loop, " + source.toStdString() +
+            " bpm from the music; damaged: " + FloatToFieldText(static_cast<float>(decoded)) +
+            " s of " + FloatToFieldText(static_cast<float>(frames / 44100.0)) + " s decoded";
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE).toStdString(), line);
+        auto after = Snapshot(calc);
+        auto expected = before;
+        for (const int field : {IDC_CALC_PITCH_SOURCE_BPM, IDC_CALC_STRETCH_SOURCE_BPM}) {
+            after.erase(QString::number(field));
+            expected.erase(QString::number(field));
+        }
+        EXPECT_EQ(after, expected) << "a calculator took the length of a damaged file";
+
+        const auto shown = Snapshot(calc);
+        EXPECT_TRUE(Drop(calc, calc, {brokenSine}));
+        EXPECT_EQ(Snapshot(calc), shown);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes.boxes[0].text.starts_with(brokenSine.string() +
+                                                  ": it is damaged or cut short: only "))
+        << m_boxes.boxes[0].text;
+    EXPECT_TRUE(m_boxes.boxes[0].text.ends_with("and that part shows no beat"));
 }
 
 // A rate the lists do not hold: the tempo still goes into the Source Bpm fields and the line,
