@@ -15,8 +15,8 @@ packages=(
   # The format check of scripts/test.sh.
   clang-format
   locales
-  # The help page is made from the README.
-  cmark
+  # The help page is made from its Markdown source (GitHub's flavour, with tables).
+  cmark-gfm
   # The desktop checks: validators, the package, a screen reader's bus, Wayland.
   desktop-file-utils appstream shared-mime-info lintian dpkg-dev
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the program's help page from the README: the parts written for users (not how to build,
-install or measure it), as one HTML page with the README's pictures in a folder beside it.
+"""Makes the program's help page: its Markdown source (GitHub's flavour, with tables) as one HTML
+page, each heading with an id the page's own links use, and the pictures it shows copied into a
+folder beside it.
 
-    make_help.py README.md CMARK OUT.html PICTURE_FOLDER_NAME
+    make_help.py SOURCE.md CMARK_GFM OUT.html PICTURE_FOLDER_NAME
 """
 import html
 import os
@@ -11,61 +12,66 @@ import shutil
 import subprocess
 import sys
 
-# Sections of the README for developers and packagers, left out of the help.
-LEFT_OUT = {"Installing", "Layout", "Measuring", "Performance"}
 
-
-def user_markdown(readme):
-    sections = re.split(r"(?m)^(?=## )", readme)
-    intro, rest = sections[0], sections[1:]
-    # The introduction opens with how to build and test; the help starts at the first picture.
-    first_picture = intro.find("![")
-    title, _, _ = intro.partition("\n")
-    kept = [title + "\n\n" + (intro[first_picture:] if first_picture >= 0 else intro)]
-    for section in rest:
-        heading = section.splitlines()[0][3:].strip()
-        if heading not in LEFT_OUT:
-            kept.append(section)
-    return "\n".join(kept)
+def heading_id(text, taken):
+    """The id of a heading, as GitHub makes it: lower case, words joined by hyphens."""
+    slug = re.sub(r"[^\w\- ]", "", html.unescape(re.sub(r"<[^>]+>", "", text)).lower())
+    slug = re.sub(r"\s", "-", slug.strip())
+    unique, n = slug, 1
+    while unique in taken:
+        unique = "%s-%d" % (slug, n)
+        n += 1
+    taken.add(unique)
+    return unique
 
 
 def main():
-    readme_path, cmark, out_html, picture_folder = sys.argv[1:5]
-    with open(readme_path, encoding="utf-8") as f:
-        readme = f.read()
-    markdown = user_markdown(readme)
-    body = subprocess.run([cmark, "--to", "html"], input=markdown.encode("utf-8"),
-                          stdout=subprocess.PIPE, check=True).stdout.decode("utf-8")
-    source_folder = os.path.dirname(os.path.abspath(readme_path))
+    source, cmark, out_html, picture_folder = sys.argv[1:5]
+    with open(source, encoding="utf-8") as f:
+        markdown = f.read()
+    body = subprocess.run([cmark, "--extension", "table", "--to", "html"],
+                          input=markdown.encode("utf-8"), stdout=subprocess.PIPE,
+                          check=True).stdout.decode("utf-8")
+
+    taken = set()
+    body = re.sub(r"<(h[1-6])>(.*?)</\1>",
+                  lambda m: '<%s id="%s">%s</%s>' % (m.group(1), heading_id(m.group(2), taken),
+                                                     m.group(2), m.group(1)),
+                  body)
+
+    # The pictures go into a folder of their own beside the page, by their file names.
+    source_folder = os.path.dirname(os.path.abspath(source))
     out_folder = os.path.dirname(os.path.abspath(out_html))
     pictures = os.path.join(out_folder, picture_folder)
     os.makedirs(pictures, exist_ok=True)
 
     def move_picture(match):
-        source = html.unescape(match.group(1))
-        name = os.path.basename(source)
-        shutil.copyfile(os.path.join(source_folder, source), os.path.join(pictures, name))
+        picture = os.path.normpath(os.path.join(source_folder, html.unescape(match.group(1))))
+        name = os.path.basename(picture)
+        shutil.copyfile(picture, os.path.join(pictures, name))
         return 'src="%s/%s"' % (picture_folder, html.escape(name))
 
-    body = re.sub(r'src="([^"]+\.png)"', move_picture, body)
+    body = re.sub(r'src="([^"]+)"', move_picture, body)
+    title = re.search(r"<h1[^>]*>(.*?)</h1>", body)
     page = """<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Tempolar help</title>
+<title>%s</title>
 <style>
 body { font-family: sans-serif; max-width: 60em; margin: 1em auto; padding: 0 1em; line-height: 1.4; }
 img { max-width: 100%%; height: auto; }
-table { border-collapse: collapse; }
+table { border-collapse: collapse; margin: 0.5em 0; }
 th, td { border: 1px solid #999; padding: 0.2em 0.5em; text-align: left; vertical-align: top; }
+th { background: #eee; }
 code, pre { background: #f2f2f2; }
 </style>
 </head>
 <body>
 %s</body>
 </html>
-""" % body
+""" % (re.sub(r"<[^>]+>", "", title.group(1)) if title else "Help", body)
     with open(out_html, "w", encoding="utf-8") as f:
         f.write(page)
 

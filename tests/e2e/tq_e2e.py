@@ -334,7 +334,7 @@ class CalculatorEndToEnd(unittest.TestCase):
         self.assertEqual(opened[0], "file://" + page)
         with open(page, encoding="utf-8") as f:
             html = f.read()
-        self.assertIn("<h2>Tap tempo</h2>", html)
+        self.assertIn('<h2 id="tap-tempo">Tap tempo</h2>', html)
         self.assertIn('src="tq-help/calculator.png"', html)
         self.assertTrue(os.path.exists(os.path.join(os.path.dirname(TQ), "tq-help", "calculator.png")))
         # No message came up: the only window of the program is the calculator.
