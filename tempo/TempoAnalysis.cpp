@@ -2,6 +2,7 @@
 
 #include "tempo/MusicPeriod.h"
 #include "tempo/Periodicity.h"
+#include "tempo/SongWindows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
 } // namespace
 
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
-                            [[maybe_unused]] const TempoRange& range, OnsetFunction onset) {
+                            const TempoRange& range, OnsetFunction onset) {
     // Below kLowestAnalysedRate, a frame of the onset envelope spans more than a drum hit lasts.
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
@@ -131,9 +132,13 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         looped = onset(again, rate);
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
+    const double slowest = range.Automatic() ? kSlowestMusicBpm : range.slowest;
+    const double fastest = range.Automatic() ? kFastestMusicBpm : range.fastest;
     const MusicPeriod music =
-        FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, kSlowestMusicBpm,
-                        kFastestMusicBpm, repeats > 1 ? seconds * fe : 0.0);
+        seconds > kWindowedSeconds
+            ? MusicOfWindows(envelope, slowest, fastest)
+            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest,
+                              fastest, repeats > 1 ? seconds * fe : 0.0);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {
         TempoEstimate estimate = TempoFromLength(seconds);
