@@ -217,7 +217,8 @@ std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<
 }
 
 double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
-                  const std::vector<double>& rho, double rate, double repeat) {
+                  const std::vector<double>& rho, double rate, double repeat,
+                  std::vector<ScoredBeat>* scored) {
     // A candidate is heard where the envelope repeats at it, its double or its fourfold (hits on
     // the beat may differ, as kick and snare do); a looped sound's own length and its multiples
     // repeat whatever the music, and say nothing.
@@ -262,6 +263,11 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
             if (heard[i] == byBar.front()) {
                 scores[i] += kKickBarWeight;
             }
+        }
+    }
+    if (scored != nullptr) {
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            scored->push_back({heard[i], scores[i]});
         }
     }
     return heard[static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) -
@@ -321,8 +327,11 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
         return music;
     }
     const std::vector<double> candidates = CandidateBeats(pulse.lag, shortestLag, longestLag);
-    const double beat = ChooseBeat(candidates, bands, rho, rate, repeat);
-    return MeasureBeat(rho, beat, pulse.lag);
+    std::vector<ScoredBeat> scored;
+    const double beat = ChooseBeat(candidates, bands, rho, rate, repeat, &scored);
+    music = MeasureBeat(rho, beat, pulse.lag);
+    music.scored = std::move(scored);
+    return music;
 }
 
 } // namespace tq::tempo

@@ -11,11 +11,20 @@
 namespace tq::tempo {
 
 // The music's beat period, in envelope values, or no beat.
+// A candidate beat (lag in envelope values) and the choice's score for it (log-likelihood-like:
+// the higher, the likelier; see OctaveScores).
+struct ScoredBeat {
+    double lag = 0;
+    double score = 0;
+};
+
 struct MusicPeriod {
     bool beat = false;
     double period = 0;
     double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
     double pulse = 0;    // the finest grid the hits keep to, in envelope values
+    // Every candidate the choice weighed, the chosen one among them.
+    std::vector<ScoredBeat> scored;
 };
 
 // The envelope's bands the choice listens to, each as long as the whole band's envelope: `kick`
@@ -50,8 +59,10 @@ std::vector<double> CandidateBeats(double pulse, double shortestLag, double long
 // one a musician means: by the prior over musical tempos and where the backbeat lands
 // (OctaveScores, OctaveChoice.h), and kKickBarWeight for the quarter of the kick's bar where the
 // kick shows one (BeatsByBar). 0 when none is heard.
+// `scored`, when given, receives every candidate heard with its score.
 double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
-                  const std::vector<double>& rho, double rate, double repeat);
+                  const std::vector<double>& rho, double rate, double repeat,
+                  std::vector<ScoredBeat>* scored = nullptr);
 
 constexpr double kKickBarWeight = 0.25;
 

@@ -102,10 +102,50 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
     return test;
 }
 
-} // namespace
+// The tempo of `beats` beats in the sound: as typed where its frames are known.
+double LoopTempo(double beats, double seconds, const SoundLength& length) {
+    return length.frames > 0 && length.rate > 0 ? TypedTempo(beats, length.frames, length.rate)
+                                                : kSecondsPerMinute * beats / seconds;
+}
 
-TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
-                            const TempoRange& range, OnsetFunction onset) {
+// The other octaves the choice weighed, strongest first.
+std::vector<TempoAlternative> Alternatives(const MusicPeriod& music, const TempoEstimate& estimate,
+                                           double seconds, const SoundLength& length) {
+    std::vector<TempoAlternative> alternatives;
+    // The chosen candidate scores best; the candidates are the pulse times powers of two (or
+    // three), so their ratios are exact.
+    double best = -INFINITY;
+    double chosenLag = music.period;
+    for (const ScoredBeat& candidate : music.scored) {
+        if (candidate.score > best) {
+            best = candidate.score;
+            chosenLag = candidate.lag;
+        }
+    }
+    for (const ScoredBeat& candidate : music.scored) {
+        const double times = chosenLag / candidate.lag; // the alternative's tempo / the chosen's
+        if (std::abs(times - 1) < 0.01) {
+            continue;
+        }
+        TempoAlternative alternative;
+        alternative.strength = estimate.strength * std::exp(candidate.score - best);
+        const double beats = *estimate.beats * times;
+        if (estimate.loop && std::abs(beats - std::round(beats)) < 1e-6 && beats >= 1) {
+            alternative.beats = std::round(beats);
+            alternative.tempo = LoopTempo(alternative.beats, seconds, length);
+        } else {
+            alternative.tempo = *estimate.tempo * times;
+            alternative.beats = seconds * alternative.tempo / kSecondsPerMinute;
+        }
+        alternatives.push_back(alternative);
+    }
+    std::sort(alternatives.begin(), alternatives.end(),
+              [](const auto& a, const auto& b) { return a.strength > b.strength; });
+    return alternatives;
+}
+
+TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
+                      const SoundLength& length, OnsetFunction onset) {
     // Below kLowestAnalysedRate, a frame of the onset envelope spans more than a drum hit lasts.
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
@@ -132,8 +172,8 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         looped = onset(again, rate);
     }
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
-    const double slowest = range.Automatic() ? kSlowestMusicBpm : range.slowest;
-    const double fastest = range.Automatic() ? kFastestMusicBpm : range.fastest;
+    const double slowest = kSlowestMusicBpm;
+    const double fastest = kFastestMusicBpm;
     const MusicPeriod music =
         seconds > kWindowedSeconds
             ? MusicOfWindows(envelope, slowest, fastest)
@@ -170,14 +210,82 @@ TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double sec
         estimate.loop = true;
         estimate.source = TempoSource::Length;
         estimate.beats = loop.beats;
-        estimate.tempo = kSecondsPerMinute * loop.beats / seconds;
+        estimate.tempo = LoopTempo(loop.beats, seconds, length);
     } else {
         estimate.source = TempoSource::Music;
         estimate.tempo = estimate.tempoMusic;
         estimate.beats = seconds * *estimate.tempo / kSecondsPerMinute;
     }
     estimate.bars = *estimate.beats / kBeatsPerBar;
+    estimate.alternatives = Alternatives(music, estimate, seconds, length);
     return estimate;
+}
+
+// The reading within `range`: of the reading and its alternatives, the strongest whose tempo lies
+// in it, or else the reading's tempo times the power of two that brings it in. The sound is heard
+// as it is first, so that a loop's beat count comes from its own music, and then read at the
+// octave the musician asks for.
+TempoEstimate WithinRange(TempoEstimate found, const TempoRange& range, double seconds) {
+    const auto inside = [&](double tempo) {
+        return tempo >= range.slowest - 1e-9 && tempo <= range.fastest + 1e-9;
+    };
+    if (range.Automatic() || !found.tempo || inside(*found.tempo)) {
+        return found;
+    }
+    TempoAlternative reading{*found.tempo, *found.beats, found.strength};
+    std::vector<TempoAlternative> all{reading};
+    all.insert(all.end(), found.alternatives.begin(), found.alternatives.end());
+    const auto chosen =
+        std::find_if(all.begin(), all.end(), [&](const auto& a) { return inside(a.tempo); });
+    TempoAlternative pick = reading;
+    if (chosen != all.end()) {
+        pick = *chosen;
+    } else {
+        while (pick.tempo < range.slowest && pick.tempo > 0) {
+            pick.tempo *= 2;
+            pick.beats *= 2;
+        }
+        while (pick.tempo > range.fastest) {
+            pick.tempo /= 2;
+            pick.beats /= 2;
+        }
+    }
+    const double times = pick.tempo / *found.tempo;
+    std::vector<TempoAlternative> others;
+    for (const TempoAlternative& a : all) {
+        if (std::abs(a.tempo / pick.tempo - 1) > 1e-9) {
+            others.push_back(a);
+        }
+    }
+    std::sort(others.begin(), others.end(),
+              [](const auto& a, const auto& b) { return a.strength > b.strength; });
+    found.alternatives = others;
+    found.tempo = pick.tempo;
+    found.beats = pick.beats;
+    found.bars = pick.beats / kBeatsPerBar;
+    found.loop = found.loop && std::abs(pick.beats - std::round(pick.beats)) < 1e-6;
+    if (found.tempoMusic) {
+        *found.tempoMusic *= times;
+    }
+    if (!found.loop && found.beat) {
+        found.source = TempoSource::Music;
+        found.beats = seconds * pick.tempo / kSecondsPerMinute;
+        found.bars = *found.beats / kBeatsPerBar;
+    }
+    return found;
+}
+
+} // namespace
+
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, const SoundLength& length,
+                            const TempoRange& range, OnsetFunction onset) {
+    const double seconds = length.rate > 0 ? static_cast<double>(length.frames) / length.rate : 0.0;
+    return WithinRange(Analyse(mono, rate, seconds, length, onset), range, seconds);
+}
+
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
+                            const TempoRange& range, OnsetFunction onset) {
+    return WithinRange(Analyse(mono, rate, seconds, {}, onset), range, seconds);
 }
 
 TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t channels,
@@ -185,13 +293,12 @@ TempoEstimate AnalyseTempo(std::span<const float> interleaved, std::int32_t chan
     if (channels < 1 || rate < 1 || frames < 1) {
         return TempoFromLength(rate >= 1 ? static_cast<double>(frames) / rate : 0.0);
     }
-    const double seconds = static_cast<double>(frames) / rate;
     const auto most = static_cast<std::size_t>(kMostAnalysedSeconds * MonoDecimator::RateFor(rate));
     MonoDecimator mono(channels, rate, most);
     const std::size_t given = std::min(interleaved.size() / static_cast<std::size_t>(channels),
                                        static_cast<std::size_t>(frames));
     mono.Add(interleaved.first(given * static_cast<std::size_t>(channels)));
-    return TempoFromMono(mono.Samples(), mono.Rate(), seconds, range);
+    return TempoFromMono(mono.Samples(), mono.Rate(), SoundLength{frames, rate}, range);
 }
 
 } // namespace tq::tempo

@@ -28,9 +28,23 @@ constexpr std::int32_t kMostLoopBeats = 256;
 // How the mono sound becomes an onset envelope: SpectralFlux, or another one to try.
 using OnsetFunction = OnsetEnvelope (*)(std::span<const float> mono, double rate);
 
+// The sound's exact length: `frames` frames at `rate` frames a second (the file's own rate, not
+// the mono signal's).
+struct SoundLength {
+    std::int64_t frames = 0;
+    std::int32_t rate = 0;
+};
+
 // The analysis on the sound mixed to mono at `rate` samples per second (all of it, or as much of
-// its start as was decoded), for a sound of exactly `seconds`.
-// `range` narrows the tempos the music's tempo is chosen from.
+// its start as was decoded), for a sound of exactly `length`. A loop's tempo is as the musician
+// typed it (TypedTempo). `range`, unless automatic, bounds the tempos the music's beat is chosen
+// from. The alternatives are the other octaves the choice weighed, each as a loop of whole beats
+// where the sound is a loop and that count is whole, their strength the sound's strength times
+// exp(their score - the chosen one's).
+TempoEstimate TempoFromMono(std::span<const float> mono, double rate, const SoundLength& length,
+                            const TempoRange& range = {}, OnsetFunction onset = SpectralFlux);
+// The same for a sound of `seconds` whose frames are not known: a loop's tempo is then exact,
+// 60 x beats / seconds.
 TempoEstimate TempoFromMono(std::span<const float> mono, double rate, double seconds,
                             const TempoRange& range = {}, OnsetFunction onset = SpectralFlux);
 

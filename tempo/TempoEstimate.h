@@ -58,4 +58,13 @@ struct TempoEstimate {
 // Today's rule from the length alone: what a sample of `seconds` gives without its music.
 TempoEstimate TempoFromLength(double seconds);
 
+// The tempo of a loop of `beats` beats lasting `frames` frames at `rate` frames a second, as the
+// musician typed it: the whole bpm, or else the bpm with one decimal, nearest the exact tempo
+// 60 x beats x rate / frames, when a loop of `beats` at it lasts `frames` to within one frame a
+// bar (|60 x beats x rate / typed - frames| <= max(1, beats / 4)); else the exact tempo. A sampler
+// or a sequencer cuts a loop to a whole number of frames, so a loop made at 174 lasts 174's length
+// rounded, and its exact tempo lies a hair off 174 (173.999); a bar cut so and repeated is off by
+// up to a frame a bar.
+double TypedTempo(double beats, std::int64_t frames, double rate);
+
 } // namespace tq::tempo

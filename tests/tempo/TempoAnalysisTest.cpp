@@ -2,9 +2,9 @@
 // sixteenth of a bar (a quarter beat) too long, and sounds without a beat.
 //
 // Expected figures by formula:
-// - a loop of N beats lasting F frames at rate R: N beats, N / 4 bars, tempo 60 x N x R / F (the
-//   length-exact tempo; F is the nearest whole frame to N x 60 x R / bpm), from the length; where
-//   the octave heard differs (heardAs), N x heardAs beats;
+// - a loop of N beats lasting F frames at rate R (F the nearest whole frame to N x 60 x R / bpm):
+//   N beats, N / 4 bars, the tempo bpm as typed (a loop of N beats at it lasts F to within one
+//   frame), from the length; where the octave heard differs (heardAs), N x heardAs beats;
 // - a cut of N + 1/4 beats: not a loop, the tempo of the music (the fixture's bpm, within the
 //   envelope's resolution of 2 %), beats = seconds x tempo / 60;
 // - no beat: the length rule, the power of two of bars B from 1 to 64 with 240 x B / seconds in
@@ -132,7 +132,9 @@ TEST_P(TempoAnalysisTest, FindsBeatsVerdictAndTempo) {
         const double beats = row.beatsLong * row.heardAs;
         EXPECT_EQ(*found.beats, beats);
         EXPECT_EQ(*found.bars, beats / 4);
-        EXPECT_NEAR(*found.tempo, 60.0 * beats * row.rate / static_cast<double>(frames), 1e-9);
+        // F rounds N x 60 x R / bpm to the frame, so a loop of N beats at the fixture's bpm lasts
+        // F to within half a frame: the tempo is the bpm as typed (174, not 173.999...).
+        EXPECT_EQ(*found.tempo, row.bpm * row.heardAs);
         EXPECT_NEAR(*found.tempoMusic, row.bpm * row.heardAs, 0.02 * row.bpm * row.heardAs);
         break;
     }
