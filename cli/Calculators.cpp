@@ -7,6 +7,7 @@
 #include "res/CalcFields.h"
 #include "text/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -37,22 +38,32 @@ Name PitchUnit(bool centBase) {
     return centBase ? Name("cent-base units") : Name("cents");
 }
 
+// The key of a figure in the pitch units: "cents", or "cent_base" for cent-base units, so that a
+// script never reads cent-base units under the name of cents.
+Name PitchKey(bool centBase) {
+    return centBase ? Name("cent_base") : Name("cents");
+}
+
 // The pitch change as a sampler's knobs take it: a line of text, and in JSON the whole
-// semitones and the rest, rounded to two decimals, in the mode's units.
+// semitones ("+7") and the rest, rounded to two decimals, in the mode's units.
 void AddPitchSplit(Entries& results, float pitch, bool centBase) {
     const BOOL mode = centBase ? 1 : 0;
     const std::optional<PitchSplit> split = SplitPitch(pitch, mode);
     const Name label = centBase ? Name("Semitones + cent-base units") : Name("Semitones + cents");
+    const Name restLabel = centBase ? Name("Cent-base units") : Name("Cents");
     if (!split) {
         results.push_back(TextOnly(NoResultEntry("split", label)));
-        results.push_back(JsonOnly(NoResultEntry("semitones", "Semitones")));
-        results.push_back(JsonOnly(NoResultEntry("cents", "Cents", PitchUnit(centBase))));
+        results.push_back(JsonOnly(NoResultEntry("semitones", "Semitones", "semitones")));
+        results.push_back(
+            JsonOnly(NoResultEntry(PitchKey(centBase), restLabel, PitchUnit(centBase))));
         return;
     }
     results.push_back(TextOnly(TextEntry("split", label, PitchSplitText(split, mode))));
-    results.push_back(JsonOnly(CountEntry("semitones", "Semitones", split->semitones)));
-    Entry rest = DoubleEntry("cents", "Cents", static_cast<double>(split->hundredths) / 100.0,
-                             PitchUnit(centBase));
+    Entry semitones = CountEntry("semitones", "Semitones", split->semitones, "semitones");
+    semitones.text = (split->semitones < 0 ? "" : "+") + std::to_string(split->semitones);
+    results.push_back(JsonOnly(std::move(semitones)));
+    Entry rest = DoubleEntry(PitchKey(centBase), restLabel,
+                             static_cast<double>(split->hundredths) / 100.0, PitchUnit(centBase));
     rest.text = HundredthsText(split->hundredths);
     results.push_back(JsonOnly(std::move(rest)));
 }
@@ -125,6 +136,14 @@ std::int64_t ItemNumber(const CalcField& field, std::int32_t index) {
     return number;
 }
 
+// A channel choice as it is typed, "stereo" or "mono": the calculators hold the window's item.
+std::string ChannelWord(std::string item) {
+    std::ranges::transform(item, item.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return item;
+}
+
 // A calculator's inputs as the field table lists them, in the window's tab order.
 Entries InputEntries(const CalculatorValues& values, Calculator calculator) {
     Entries inputs;
@@ -140,8 +159,13 @@ Entries InputEntries(const CalculatorValues& values, Calculator calculator) {
                                          UnitOf(*field, values.m_bCentBase != 0)));
             break;
         case FieldKind::Text:
-        case FieldKind::ListText:
             inputs.push_back(TextEntry(key, label, *TextOf(*field, values)));
+            break;
+        case FieldKind::ListText:
+            inputs.push_back(TextEntry(key, label,
+                                       field->key == "channels"
+                                           ? ChannelWord(*TextOf(*field, values))
+                                           : *TextOf(*field, values)));
             break;
         case FieldKind::ListIndex:
             inputs.push_back(CountEntry(key, label, ItemNumber(*field, *WholeOf(*field, values)),
@@ -397,9 +421,11 @@ void AddSampleTempo(CLI::App& app, Commands& commands, bool& json) {
              CalculateOnly(values, Calculator::SampleTempo, pitch);
              // The table's inputs, then the Pitch modification dialog's.
              Entries inputs = InputEntries(values, Calculator::SampleTempo);
-             inputs.push_back(CountEntry("semitones", "Semitones", pitch.m_nSemitones));
-             inputs.push_back(CountEntry("cents", "Cents", pitch.m_nCents));
-             inputs.push_back(FlagEntry("cent_base", "Cent base", args->centBase));
+             inputs.push_back(
+                 CountEntry("semitones", "Semitones", pitch.m_nSemitones, "semitones"));
+             inputs.push_back(CountEntry(PitchKey(args->centBase), "Cents", pitch.m_nCents,
+                                         PitchUnit(args->centBase)));
+             inputs.push_back(FlagEntry("cent_base_mode", "Cent base", args->centBase));
              inputs.push_back(NumberEntry("pitch_compensation", "Pitch compensation",
                                           values.m_fPitchComp, PitchUnit(args->centBase)));
              return WriteCalculation(output, "sample-tempo", inputs,

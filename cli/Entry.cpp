@@ -65,4 +65,10 @@ Entry JsonOnly(Entry entry) {
     return entry;
 }
 
+Entry UnitInJson(Entry entry, Name unit) {
+    entry.unit = unit;
+    entry.unitInText = false;
+    return entry;
+}
+
 } // namespace tq::cli

@@ -48,12 +48,15 @@ struct Entry {
 
     Name key;   // JSON member name, e.g. "pitch_change"
     Name label; // name in the text output, e.g. "Pitch change"
-    Name unit;  // may be empty
+    Name unit;  // may be empty only for a plain ratio; a count names what it counts ("beats")
     Kind kind = Kind::NoResult;
+    // Whether the text line shows the unit: "Beats  8" says what it counts in its label, JSON's
+    // "unit" says it still.
+    bool unitInText = true;
     double number = 0;      // Number: the full value (a float widened exactly, or a double)
     std::int64_t count = 0; // Count
     bool flag = false;      // Flag
-    std::string text;       // Number: display text; Text: the text
+    std::string text; // Number: display text; Text: the text; Count: its text when not plain digits
     // Where the entry is written: a figure can have a line of text of its own and members of
     // its own in JSON, or a JSON alias for scripts written against an older key.
     enum class Show { Both, TextOnly, JsonOnly };
@@ -64,6 +67,10 @@ struct Entry {
 // The entry, written only in the text output or only in JSON.
 Entry TextOnly(Entry entry);
 Entry JsonOnly(Entry entry);
+
+// The entry with a unit that only JSON writes: what a number counts, where the text line's label
+// already says it ("Beats  8"; in JSON {"value": 8, "text": "8", "unit": "beats"}).
+Entry UnitInJson(Entry entry, Name unit);
 
 using Entries = std::vector<Entry>;
 

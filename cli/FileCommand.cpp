@@ -95,8 +95,8 @@ std::vector<tempo::TempoAlternative> Strongest(std::vector<tempo::TempoAlternati
     return alternatives;
 }
 
-// Each alternative as a JSON object: its tempo and beats as the other numbers are written, its
-// strength a plain number from 0 to 1.
+// Each alternative as a JSON object: its tempo, beats and strength (from 0 to 1, a plain ratio
+// with the unit "") as the other numbers are written.
 void WriteAlternativesJson(JsonWriter& json,
                            const std::vector<tempo::TempoAlternative>& alternatives) {
     json.BeginArray();
@@ -105,12 +105,20 @@ void WriteAlternativesJson(JsonWriter& json,
         json.Key("tempo");
         WriteNumberJson(json, DoubleEntry("tempo", "Tempo", alternative.tempo, "bpm"));
         json.Key("beats");
-        WriteNumberJson(json, DoubleEntry("beats", "Beats", alternative.beats));
+        WriteNumberJson(json, DoubleEntry("beats", "Beats", alternative.beats, "beats"));
         json.Key("strength");
-        json.Number(alternative.strength);
+        WriteNumberJson(json, DoubleEntry("strength", "Strength", alternative.strength));
         json.EndObject();
     }
     json.EndArray();
+}
+
+// Beats and bars: the text line's label says what they count, JSON's unit says it too.
+Entry Beats(Entry entry) {
+    return UnitInJson(std::move(entry), "beats");
+}
+Entry Bars(Entry entry) {
+    return UnitInJson(std::move(entry), "bars");
 }
 
 // The tempo entries of a file the calculators take. `estimate` is the analysis (none for
@@ -145,19 +153,19 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
         const double tempo = music ? *estimate->tempoMusic : *estimate->tempo;
         const double beats = decoded.value_or(fill.seconds) * tempo / 60.0;
         entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
-        entries.push_back(DoubleEntry("beats", "Beats", beats));
-        entries.push_back(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar));
+        entries.push_back(Beats(DoubleEntry("beats", "Beats", beats)));
+        entries.push_back(Bars(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar)));
     } else if (decoded) { // no beat in what decoded, and the length is not there
         entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
-        entries.push_back(NoResultEntry("beats", "Beats"));
-        entries.push_back(NoResultEntry("bars", "Bars"));
+        entries.push_back(Beats(NoResultEntry("beats", "Beats")));
+        entries.push_back(Bars(NoResultEntry("bars", "Bars")));
     } else {
         const float tempo =
             analysedLoop ? static_cast<float>(*filled.tempo) : TempoOver(values, bars);
         entries.push_back(ResultEntry("tempo", "Tempo", tempo, "bpm"));
         entries.push_back(
-            NumberEntry("beats", "Beats", bars * static_cast<float>(tempo::kBeatsPerBar)));
-        entries.push_back(NumberEntry("bars", "Bars", bars));
+            Beats(NumberEntry("beats", "Beats", bars * static_cast<float>(tempo::kBeatsPerBar))));
+        entries.push_back(Bars(NumberEntry("bars", "Bars", bars)));
     }
     const bool loop = estimate ? estimate->loop : fill.bars.has_value();
     entries.push_back(FlagEntry("loop", "Loop", loop));
@@ -190,11 +198,12 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
     entries.reserve(18);
     entries.push_back(TextEntry("container", "Container", facts.container));
     entries.push_back(TextEntry("encoding", "Encoding", facts.encoding));
-    entries.push_back(CountEntry("channels", "Channels", facts.channels));
+    entries.push_back(UnitInJson(CountEntry("channels", "Channels", facts.channels), "channels"));
     entries.push_back(CountEntry("rate", "Sample rate", facts.rate, "Hz"));
-    entries.push_back(facts.bits ? CountEntry("bits", "Bits", *facts.bits)
-                                 : NoResultEntry("bits", "Bits"));
-    entries.push_back(CountEntry("frames", "Frames", facts.frames));
+    entries.push_back(UnitInJson(facts.bits ? CountEntry("bits", "Bits", *facts.bits)
+                                            : NoResultEntry("bits", "Bits"),
+                                 "bits"));
+    entries.push_back(UnitInJson(CountEntry("frames", "Frames", facts.frames), "frames"));
     entries.push_back(DoubleEntry("seconds", "Duration", facts.seconds, "s"));
     if (analysis.decodedSeconds) {
         entries.push_back(DoubleEntry("decoded_seconds", "Decoded", *analysis.decodedSeconds, "s"));
@@ -342,6 +351,8 @@ int RunFiles(const Output& output, const FileArgs& args) {
         }
         if (json) {
             json->BeginObject();
+            json->Key("command");
+            json->String("file");
             json->Key("file");
             json->String(path);
             if (!IsValidUtf8(path)) {

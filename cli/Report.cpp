@@ -18,6 +18,9 @@ std::string_view ValueText(const Entry& entry, std::string& scratch) {
     case Entry::Kind::Text:
         return entry.text;
     case Entry::Kind::Count:
+        if (!entry.text.empty()) {
+            return entry.text;
+        }
         scratch = std::to_string(entry.count);
         return scratch;
     case Entry::Kind::Flag:
@@ -26,6 +29,11 @@ std::string_view ValueText(const Entry& entry, std::string& scratch) {
         break;
     }
     return kNoResultText;
+}
+
+// The unit the text line shows after the value.
+std::string_view TextUnit(const Entry& entry) {
+    return entry.unitInText ? entry.unit.view() : std::string_view{};
 }
 
 void Pad(std::string& line, std::size_t used, std::size_t width) {
@@ -50,7 +58,7 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
         }
         values[i] = ValueText(entry, counts[i]);
         labelWidth = std::max(labelWidth, entry.label.size());
-        if (!entry.unit.empty()) {
+        if (!TextUnit(entry).empty()) {
             valueWidth = std::max(valueWidth, values[i].size());
         }
     }
@@ -66,9 +74,9 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
         text += entry.label.view();
         Pad(text, entry.label.size(), labelWidth + 2);
         text += value;
-        if (!entry.unit.empty()) {
+        if (const std::string_view unit = TextUnit(entry); !unit.empty()) {
             Pad(text, value.size(), valueWidth + 1);
-            text += entry.unit.view();
+            text += unit;
         }
         text += '\n';
     }
@@ -78,13 +86,16 @@ void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_vie
 void WriteNumberJson(JsonWriter& json, const Entry& entry) {
     json.BeginObject();
     json.Key("value");
-    json.Number(entry.number);
-    json.Key("text");
-    json.String(entry.text);
-    if (!entry.unit.empty()) {
-        json.Key("unit");
-        json.String(entry.unit);
+    std::string scratch;
+    if (entry.kind == Entry::Kind::Count) {
+        json.Integer(entry.count);
+    } else {
+        json.Number(entry.number);
     }
+    json.Key("text");
+    json.String(ValueText(entry, scratch));
+    json.Key("unit");
+    json.String(entry.unit);
     json.EndObject();
 }
 
@@ -96,10 +107,8 @@ void WriteEntriesJson(JsonWriter& json, const Entries& entries) {
         json.Key(entry.key);
         switch (entry.kind) {
         case Entry::Kind::Number:
-            WriteNumberJson(json, entry);
-            break;
         case Entry::Kind::Count:
-            json.Integer(entry.count);
+            WriteNumberJson(json, entry);
             break;
         case Entry::Kind::Text:
             json.String(entry.text);

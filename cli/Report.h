@@ -14,13 +14,15 @@ namespace tq::cli {
 // shown in JSON only are left out.
 void WriteEntriesText(std::ostream& out, const Entries& entries, std::string_view indent = {});
 
-// Each entry as a member of the open JSON object: numbers as {"value", "text", "unit"} with the
-// full value and the window's text, counts as integers, texts as strings, flags as booleans,
-// and an entry without result as null. Entries shown as text only are left out.
+// Each entry as a member of the open JSON object: every number, count or not, as
+// {"value", "text", "unit"} (WriteNumberJson), texts as strings, flags as booleans, and an entry
+// without result as null. Entries shown as text only are left out. doc/tq-calc.schema.json
+// writes the shape down.
 void WriteEntriesJson(JsonWriter& json, const Entries& entries);
 
-// A number entry's value as WriteEntriesJson writes it: {"value", "text", "unit"}, the unit only
-// when it has one.
+// A number or count entry as WriteEntriesJson writes it: {"value", "text", "unit"}, with the full
+// value (a JSON integer for a count), the text the window or the text line shows, and the unit
+// ("" only for a plain ratio).
 void WriteNumberJson(JsonWriter& json, const Entry& entry);
 
 } // namespace tq::cli

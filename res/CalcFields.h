@@ -80,7 +80,7 @@ struct CalcField {
     Calculator calculator;
     std::string_view key;   // tq-calc: the JSON member
     std::string_view label; // tq-calc: the text line's label
-    std::string_view unit;  // tq-calc: the unit written after the figure; may be empty
+    std::string_view unit;  // tq-calc: the figure's unit in its text line and JSON; none for texts
     float min = 0.0f;       // a range the value must keep, min < max: checked after it is read
     float max = 0.0f;
 
@@ -168,7 +168,7 @@ inline constexpr CalcField kRows[] = {
     Out("Delay64d", IDC_CALC_DELAY_64D, DottedDelayAt<4>, Number, Delay, "64d", "64d", "ms"),
     In("WavSeconds", IDC_CALC_WAV_SECONDS, &V::m_fWavSeconds, Number, WavSize, "seconds", "Length",
        "s"),
-    In("WavBits", IDC_CALC_WAV_BITS, &V::m_nWavBits, ListIndex, WavSize, "bits", "Bits"),
+    In("WavBits", IDC_CALC_WAV_BITS, &V::m_nWavBits, ListIndex, WavSize, "bits", "Bits", "bits"),
     In("WavChannels", IDC_CALC_WAV_CHANNELS, &V::m_strWavChannels, ListText, WavSize, "channels",
        "Channels"),
     In("WavRate", IDC_CALC_WAV_RATE, &V::m_nWavRate, ListIndex, WavSize, "rate", "Sample rate",
@@ -179,8 +179,8 @@ inline constexpr CalcField kRows[] = {
     In("SampleBytes", IDC_CALC_SAMPLE_BYTES, &V::m_fSampleBytes, Number, SampleTempo, "bytes",
        "Length", "bytes"),
     In("SampleBits", IDC_CALC_SAMPLE_BITS, &V::m_nSampleBits, ListIndex, SampleTempo, "bits",
-       "Bits"),
-    In("Bars", IDC_CALC_BARS, &V::m_fBars, Number, SampleTempo, "bars", "Bars")
+       "Bits", "bits"),
+    In("Bars", IDC_CALC_BARS, &V::m_fBars, Number, SampleTempo, "bars", "Bars", "bars")
         .Within(kMinBars, kMaxBars),
     In("SampleRate", IDC_CALC_SAMPLE_RATE, &V::m_nSampleRate, ListIndex, SampleTempo, "rate",
        "Sample rate", "Hz"),
@@ -188,7 +188,8 @@ inline constexpr CalcField kRows[] = {
        "channels", "Channels"),
     Out("SampleBpm", IDC_CALC_SAMPLE_BPM, &V::m_fSampleBpm, Number, SampleTempo, "tempo", "Tempo",
         "bpm"),
-    Mode("CentBase", IDC_CALC_CENT_BASE, &V::m_bCentBase, Check, Pitch, "cent_base", "Cent base"),
+    Mode("CentBase", IDC_CALC_CENT_BASE, &V::m_bCentBase, Check, Pitch, "cent_base_mode",
+         "Cent base"),
     Out("LfoRate", IDC_CALC_LFO_RATE, &V::m_fLfoRate, Number, Lfo, "rate", "LFO rate", "a3k"),
 };
 

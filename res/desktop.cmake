@@ -38,6 +38,11 @@ foreach(page IN LISTS TQ_MAN_PAGES)
   install(FILES ${TQ_PACKED}/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# The shape of tq-calc's JSON written down as a JSON Schema, beside the manual pages that name it,
+# for scripts to validate against; uncompressed, so that a validator reads it as it stands.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/tq-calc.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tempolar)
+
 tq_gzip(${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog changelog)
 install(FILES ${TQ_PACKED}/changelog.gz debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tempolar)

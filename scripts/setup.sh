@@ -17,6 +17,8 @@ packages=(
   locales
   # The help page is made from its Markdown source (GitHub's flavour, with tables).
   cmark-gfm
+  # The tests validate tq-calc's JSON against its schema (doc/tq-calc.schema.json).
+  python3-jsonschema
   # The desktop checks: validators, the package, a screen reader's bus, Wayland.
   desktop-file-utils appstream shared-mime-info lintian dpkg-dev
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland

@@ -189,9 +189,11 @@ JSON_ROWS = [
     # The split of 1200 * log2(150 / 100) = 701.955...: 7 semitones and 1.96 cents (701.955 - 700)
     ("pitch_cents", ["pitch", "100", "150"], "cents", 1.96, "+1.96", "cents"),
     # In cent-base units, 1024 * log2(150 / 100) = 599.0016, 85.333... to the semitone:
-    # 599.0016 - 7 * 1024 / 12 = 1.668... -> 1.67
-    ("pitch_cent_base_units", ["pitch", "100", "150", "--cent-base"], "cents", 1.67, "+1.67",
+    # 599.0016 - 7 * 1024 / 12 = 1.668... -> 1.67, under the key of cent-base units
+    ("pitch_cent_base_units", ["pitch", "100", "150", "--cent-base"], "cent_base", 1.67, "+1.67",
      "cent-base units"),
+    ("pitch_change_cent_base_units", ["pitch", "100", "150", "--cent-base"], "pitch_change",
+     f32(1024 * math.log2(150 / 100)), "599.002", "cent-base units"),
     # 7/8 at 140 bpm: 60 * 3.5 / 140 = 1.5
     ("bar_seven_eight", ["bar", "140", "--sig", "7/8"], "bar_length", 1.5, "1.5", "s"),
     ("wav_size", ["wav-size", "1", "--bits", "4", "--channels", "mono", "--rate", "11025"],
@@ -219,13 +221,37 @@ class CalculatorJson(unittest.TestCase):
         document = json.loads(run("--json", "sample-tempo", "44100").stdout)
         inputs = document["inputs"]
         self.assertEqual(inputs["bytes"], {"value": 44100, "text": "44100", "unit": "bytes"})
-        self.assertEqual(inputs["bits"], 16)
-        self.assertEqual(inputs["channels"], "Mono")
-        self.assertEqual(inputs["rate"], 44100)
-        self.assertEqual(inputs["bars"]["value"], 1)
-        self.assertEqual(inputs["cent_base"], False)
+        # Every number an object; a count's value a JSON integer.
+        self.assertEqual(inputs["bits"], {"value": 16, "text": "16", "unit": "bits"})
+        self.assertIs(type(inputs["bits"]["value"]), int)
+        self.assertEqual(inputs["channels"], "mono")
+        self.assertEqual(inputs["rate"], {"value": 44100, "text": "44100", "unit": "Hz"})
+        self.assertEqual(inputs["bars"], {"value": 1, "text": "1", "unit": "bars"})
+        self.assertEqual(inputs["semitones"], {"value": 0, "text": "0", "unit": "semitones"})
+        self.assertEqual(inputs["cents"], {"value": 0, "text": "0", "unit": "cents"})
+        self.assertNotIn("cent_base", inputs)
+        self.assertEqual(inputs["cent_base_mode"], False)
         # 44100 bytes of 16-bit mono at 44100 Hz: 0.5 s per bar of 4 beats, 480 bpm.
         self.assertEqual(document["results"]["tempo"]["value"], 480)
+
+    def test_channels_as_typed(self):
+        # The calculators take "Stereo" in any case; the JSON says it as the page spells it.
+        for typed, said in (("stereo", "stereo"), ("Stereo", "stereo"), ("MONO", "mono")):
+            with self.subTest(typed):
+                document = json.loads(run("wav-size", "1", "--channels", typed, "--json").stdout)
+                self.assertEqual(document["inputs"]["channels"], said)
+
+    def test_pitch_given_in_cent_base_units(self):
+        # sample-tempo --cent-base: the semitones and the rest in cent-base units under their own
+        # key; the compensation 12 * 1024 / 12 + 5 = 1029 units, as the dialog sums them in float.
+        document = json.loads(run("sample-tempo", "44100", "--semitones", "12", "--cents", "5",
+                                  "--cent-base", "--json").stdout)
+        inputs = document["inputs"]
+        self.assertEqual(inputs["cent_base"], {"value": 5, "text": "5", "unit": "cent-base units"})
+        self.assertNotIn("cents", inputs)
+        self.assertIs(inputs["cent_base_mode"], True)
+        self.assertEqual(inputs["pitch_compensation"]["unit"], "cent-base units")
+        self.assertAlmostEqual(inputs["pitch_compensation"]["value"], 12 * 1024 / 12 + 5, places=3)
 
     def test_every_delay_value(self):
         figures = json.loads(run("delay", "97", "--json").stdout)["results"]
@@ -246,8 +272,18 @@ class CalculatorJson(unittest.TestCase):
     def test_pitch_split_members(self):
         # 1200 * log2(95 / 90) = 93.603...: 1 semitone and 93.603 - 100 = -6.397 -> -6.40 cents
         results = json.loads(run("pitch", "90", "95", "--json").stdout)["results"]
-        self.assertEqual(results["semitones"], 1)
+        self.assertEqual(results["semitones"], {"value": 1, "text": "+1", "unit": "semitones"})
         self.assertEqual(results["cents"], {"value": -6.4, "text": "-6.40", "unit": "cents"})
+        self.assertNotIn("cent_base", results)
+        # Down: 1200 * log2(90 / 95) = -93.603: -1 semitone and +6.40 cents.
+        results = json.loads(run("pitch", "95", "90", "--json").stdout)["results"]
+        self.assertEqual(results["semitones"], {"value": -1, "text": "-1", "unit": "semitones"})
+        # In cent-base units, 1024 * log2(95 / 90) = 79.875: 1 semitone of 85.333 units and
+        # 79.875 - 85.333 = -5.458 -> -5.46 units, under the key cent_base, never cents.
+        results = json.loads(run("pitch", "90", "95", "--cent-base", "--json").stdout)["results"]
+        self.assertEqual(results["cent_base"],
+                         {"value": -5.46, "text": "-5.46", "unit": "cent-base units"})
+        self.assertNotIn("cents", results)
         # No pitch, no split: both members are null.
         results = json.loads(run("pitch", "0", "95", "--json").stdout)["results"]
         self.assertIsNone(results["semitones"])

@@ -1,10 +1,13 @@
 """What the tq-calc tests share: the program under test and how it is run, the rounding to the
-calculator's 32-bit floats, and the check that no process started by a test outlives the run.
+calculator's 32-bit floats, the check that no process started by a test outlives the run, and the
+JSON schema every --json document is validated against (doc/tq-calc.schema.json).
 
 Each test file is run as `python3 FILE TQ_CALC [unittest arguments, e.g. a test class name]`.
 """
 import atexit
 import ctypes
+import functools
+import json
 import os
 import signal
 import struct
@@ -14,6 +17,8 @@ import time
 import unittest
 
 TQ_CALC = None  # the program under test, set by main()
+SCHEMA_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "doc",
+                           "tq-calc.schema.json")
 
 
 def f32(x):
@@ -21,14 +26,48 @@ def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
+def load_schema():
+    with open(SCHEMA_PATH, encoding="utf-8") as source:
+        return json.load(source)
+
+
+def part_of_schema(schema, command):
+    """The schema of one subcommand's output: the whole schema's definitions, entered at its part."""
+    part = {key: value for key, value in schema.items() if key != "oneOf"}
+    part["$ref"] = f"#/$defs/{command}"
+    return part
+
+
+@functools.lru_cache(maxsize=None)
+def validator_of(command):
+    # The Debian package python3-jsonschema (scripts/setup.sh): without it the tests fail.
+    import jsonschema
+    return jsonschema.Draft202012Validator(part_of_schema(load_schema(), command))
+
+
+def validate_json(stdout):
+    """A --json document that tq-calc wrote is valid under its subcommand's part of the schema."""
+    document = json.loads(stdout)
+    command = "file" if isinstance(document, list) else document.get("command", "")
+    errors = [f"{'/'.join(map(str, e.absolute_path))}: {e.message}"
+              for e in validator_of(command).iter_errors(document)]
+    if errors:
+        raise AssertionError("tq-calc's JSON breaks doc/tq-calc.schema.json:\n" +
+                             "\n".join(errors[:10]))
+
+
 def run(*args, env=None, stdout=subprocess.PIPE, stdin=None, program=None, preexec_fn=None,
         stderr=subprocess.PIPE):
+    """Runs tq-calc; a JSON document it writes (exit 0 or 1) is checked against the schema."""
     base = dict(os.environ)
     base["LC_ALL"] = "C.UTF-8"
     if env:
         base.update(env)
-    return subprocess.run([program or TQ_CALC, *args], stdout=stdout, stderr=stderr, stdin=stdin,
-                          env=base, timeout=60, preexec_fn=preexec_fn)
+    result = subprocess.run([program or TQ_CALC, *args], stdout=stdout, stderr=stderr, stdin=stdin,
+                            env=base, timeout=60, preexec_fn=preexec_fn)
+    if "--json" in args and result.returncode in (0, 1) and result.stdout:
+        validate_json(result.stdout)
+    return result
 
 
 

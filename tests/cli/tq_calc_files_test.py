@@ -131,16 +131,24 @@ class FileCommand(unittest.TestCase):
                 result, files = self.file_json(path)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 facts = files[0]
+                self.assertEqual(facts["command"], "file")
                 self.assertEqual(facts["file"], path)
-                self.assertEqual(facts["channels"], channels)
-                self.assertEqual(facts["rate"], rate)
-                self.assertEqual(facts["bits"], bits)
-                self.assertEqual(facts["frames"], frames)
+                # Counts as every number: {value, text, unit}, the value a JSON integer.
+                self.assertEqual(facts["channels"],
+                                 {"value": channels, "text": str(channels), "unit": "channels"})
+                self.assertEqual(facts["rate"], {"value": rate, "text": str(rate), "unit": "Hz"})
+                self.assertEqual(facts["bits"], bits and {"value": bits, "text": str(bits),
+                                                          "unit": "bits"})
+                self.assertEqual(facts["frames"],
+                                 {"value": frames, "text": str(frames), "unit": "frames"})
+                self.assertIs(type(facts["frames"]["value"]), int)
                 self.assertEqual(facts["seconds"]["value"], frames / rate)
                 byte_count = frames * byte_rate // rate
-                self.assertEqual(facts["bytes"], byte_count)
+                self.assertEqual(facts["bytes"],
+                                 {"value": byte_count, "text": str(byte_count), "unit": "bytes"})
                 bars = chosen_bars(frames / rate)
-                self.assertEqual(facts["bars"]["value"], bars)
+                self.assertEqual(facts["bars"], {"value": bars, "text": str(bars), "unit": "bars"})
+                self.assertEqual(facts["beats"]["unit"], "beats")
                 self.assertEqual(facts["tempo"]["value"], tempo(byte_count, byte_rate, bars))
                 self.assertEqual(facts["tempo_1_bar"]["value"], tempo(byte_count, byte_rate, 1))
 
@@ -200,7 +208,8 @@ class FileCommand(unittest.TestCase):
     def test_json_error_object(self):
         result, files = self.file_json(self.missing)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(list(files[0]), ["file", "error"])
+        self.assertEqual(list(files[0]), ["command", "file", "error"])
+        self.assertEqual(files[0]["command"], "file")
 
     def test_usage_errors(self):
         for args, text in ((["file"], "FILE is required"),
@@ -370,7 +379,8 @@ class FileFolder(unittest.TestCase):
             self.assertEqual([entry["file"] for entry in files], paths)
             for entry in files:
                 frames, bars, bpm = expected[entry["file"]]
-                self.assertEqual((entry["bytes"], entry["bars"]["value"], entry["tempo"]["value"]),
+                self.assertEqual((entry["bytes"]["value"], entry["bars"]["value"],
+                                  entry["tempo"]["value"]),
                                  (frames, bars, bpm), entry["file"])
             text = run("file", *paths)
             self.assertEqual(text.returncode, 0)
@@ -711,8 +721,8 @@ class TempoAnswer(unittest.TestCase):
     def test_alternatives_strongest_first(self):
         def alternative(bpm, beats, strength):
             return {"tempo": {"value": bpm, "text": f"{f32(bpm):.6g}", "unit": "bpm"},
-                    "beats": {"value": beats, "text": f"{f32(beats):.6g}"},
-                    "strength": strength}
+                    "beats": {"value": beats, "text": f"{f32(beats):.6g}", "unit": "beats"},
+                    "strength": {"value": strength, "text": f"{f32(strength):.6g}", "unit": ""}}
         entry = self.json_of(self.typed)[0]
         self.assertEqual(entry["alternatives"], [alternative(87, 2, 0.6),
                                                  alternative(116, 2.6666666666666665, 0.45),

@@ -46,11 +46,11 @@ grep -E '^(Inst|Conf) tempolar ' "$work/apt.txt"
 
 echo "== the unpacked tree"
 dpkg-deb -x "$deb" "$work/root"
-# Both programs, the worker that reads sound files for them, their manual pages and the help
-# page; the command-line one runs from the tree too.
+# Both programs, the worker that reads sound files for them, their manual pages, the help page
+# and the schema of tq-calc's JSON; the command-line one runs from the tree too.
 for file in usr/bin/tq usr/bin/tq-calc usr/libexec/tq/tq-worker usr/share/man/man1/tq.1.gz \
             usr/share/man/man1/tq-calc.1.gz usr/share/tq/tq-help.html \
-            usr/share/tq/tq-help/calculator.png; do
+            usr/share/tq/tq-help/calculator.png usr/share/doc/tempolar/tq-calc.schema.json; do
   [ -e "$work/root/$file" ] || { echo "the package lacks $file"; exit 1; }
 done
 # libsndfile and its codecs load with the first sound file, not with every start of either program.

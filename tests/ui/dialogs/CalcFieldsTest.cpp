@@ -257,8 +257,13 @@ TEST_P(CalcFieldsTest, WindowJsonAndRememberedValuesAgree) {
         case FieldKind::Number:
             EXPECT_EQ(value.toObject().value("text").toString(), input.text) << field.key;
             break;
-        case FieldKind::ListIndex:
-            EXPECT_EQ(value.toInteger(), std::stoll(input.text)) << field.key;
+        case FieldKind::ListIndex: // a number like every other: {value, text, unit}
+            EXPECT_EQ(value.toObject().value("value").toInteger(), std::stoll(input.text))
+                << field.key;
+            EXPECT_EQ(value.toObject().value("text").toString(), input.text) << field.key;
+            break;
+        case FieldKind::ListText: // as typed on the command line: "stereo", "7/8"
+            EXPECT_EQ(value.toString(), Q(input.text).toLower()) << field.key;
             break;
         default:
             EXPECT_EQ(value.toString(), input.text) << field.key;
@@ -275,7 +280,7 @@ TEST_P(CalcFieldsTest, WindowJsonAndRememberedValuesAgree) {
             // The semitone split is a line of text; JSON has its numbers: 1 semitone and
             // -29.33 cents in the example.
             EXPECT_FALSE(results.contains(Q(field.key)));
-            EXPECT_EQ(results.value("semitones").toInteger(), 1);
+            EXPECT_EQ(results.value("semitones").toObject().value("value").toInteger(), 1);
             EXPECT_EQ(results.value("cents").toObject().value("text").toString(), "-29.33");
         } else {
             EXPECT_EQ(results.value(Q(field.key)).toObject().value("text").toString(), figure.text)
