@@ -1,7 +1,9 @@
 #include "cli/FileCommand.h"
 
 #include "audio/SampleFill.h"
+#include "audio/SoundFileTypes.h"
 #include "cli/Arguments.h"
+#include "cli/Folders.h"
 #include "cli/Json.h"
 #include "cli/Report.h"
 #include "core/Calculate.h"
@@ -54,6 +56,7 @@ struct FileArgs {
     std::string bars{kAutoBars};
     std::string tempo{"auto"};
     std::string range; // empty: the analysis chooses by itself
+    bool recursive = false;
 };
 
 // The tempo of a loaded sample over a number of bars, from the calculation pass.
@@ -298,6 +301,54 @@ int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
 constexpr std::size_t kShareHeadersFrom = 256;
 constexpr std::size_t kShareAnalysesFrom = 4;
 
+// The names given, each folder by its sound files; libsndfile tells which names those are, and is
+// loaded here only when a folder is named.
+FolderListing Listed(const FileArgs& args) {
+    if (AnyFolder(args.files)) {
+        return ListFolders(args.files, args.recursive, audio::SoundFileExtensions());
+    }
+    FolderListing listing;
+    listing.files = args.files;
+    return listing;
+}
+
+// "2 files", "1 file".
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string{count == 1 ? one : many};
+}
+
+// What the folders named left out, and the folders that could not be read, on standard error:
+// nothing is left out silently. A folder that could not be read fails the run (kExitFailed).
+int ReportListing(const Output& output, const FolderListing& listing) {
+    for (const std::string& error : listing.errors) {
+        output.err << "tq-calc: " << EscapeControls(error) << "\n";
+    }
+    const auto note = [&output](const std::string& text) {
+        output.err << "tq-calc: note: " << text << "\n";
+    };
+    if (listing.notSound != 0) {
+        note("skipped " + Counted(listing.notSound, "file", "files") +
+             " in the folders that by their names are no sound files");
+    }
+    if (listing.hidden != 0) {
+        note("skipped " +
+             Counted(listing.hidden, "hidden file or folder", "hidden files or folders") +
+             " (names starting with '.')");
+    }
+    if (listing.subFolders != 0) {
+        note("skipped " + Counted(listing.subFolders, "sub-folder", "sub-folders") +
+             "; -r reads sub-folders too");
+    }
+    if (listing.loops != 0) {
+        note("skipped " + Counted(listing.loops, "link", "links") +
+             " to a folder already read (read once, so that a loop of links ends)");
+    }
+    if (listing.files.empty()) {
+        note("no sound file in the folders given");
+    }
+    return listing.errors.empty() ? kExitOk : kExitFailed;
+}
+
 int RunFiles(const Output& output, const FileArgs& args) {
     for (const std::string& path : args.files) {
         if (path == "-") {
@@ -310,7 +361,9 @@ int RunFiles(const Output& output, const FileArgs& args) {
         output.err << "tq-calc: file: FILE is required\nRun 'tq-calc file --help' for more.\n";
         return kExitUsage;
     }
-    int code = kExitOk;
+    const FolderListing listing = Listed(args);
+    int code = ReportListing(output, listing);
+    const std::vector<std::string>& files = listing.files;
     std::unique_ptr<JsonWriter> json;
     if (output.json) {
         json = std::make_unique<JsonWriter>(output.out);
@@ -324,9 +377,9 @@ int RunFiles(const Output& output, const FileArgs& args) {
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
     };
-    Progress progress(output.err, args.files.size());
+    Progress progress(output.err, files.size());
     const auto show = [&](std::size_t index, const worker::SampleAnalysis& analysis) {
-        const std::string& path = args.files[index];
+        const std::string& path = files[index];
         const audio::SampleFileResult& read = analysis.read;
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
@@ -380,17 +433,19 @@ int RunFiles(const Output& output, const FileArgs& args) {
         }
         progress.At(index + 1, read ? read.facts->seconds : 0.0);
     };
-    const std::size_t count = args.files.size();
-    if (args.tempo == "length") {
+    const std::size_t count = files.size();
+    if (count == 0) {
+        // Folders without a sound file: said by ReportListing, and nothing to read.
+    } else if (args.tempo == "length") {
         // The headers alone: a run as fast as reading them.
-        worker::ReadEachShared(args.files, options, worker::WorkersFor(count, kShareHeadersFrom),
+        worker::ReadEachShared(files, options, worker::WorkersFor(count, kShareHeadersFrom),
                                [&](std::size_t index, audio::SampleFileResult read) {
                                    worker::SampleAnalysis analysis;
                                    analysis.read = std::move(read);
                                    show(index, analysis);
                                });
     } else {
-        worker::AnalyseEachShared(args.files, TempoRangeFrom(args.range), options,
+        worker::AnalyseEachShared(files, TempoRangeFrom(args.range), options,
                                   worker::WorkersFor(count, kShareAnalysesFrom), show);
     }
     if (json) {
@@ -411,7 +466,11 @@ void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
     command->allow_extras();
     command->add_option("FILE", args->files,
                         "Sound files: WAV, AIFF, FLAC, Ogg Vorbis, CAF, W64... (standard input "
-                        "is not read: '-' is refused; a file named '-' is ./-)");
+                        "is not read: '-' is refused; a file named '-' is ./-), or folders: their "
+                        "sound files in name order, other files skipped and counted");
+    command->add_flag("-r,--recursive", args->recursive,
+                      "Read the sound files of the folders' sub-folders too (a link to a folder "
+                      "already read is skipped)");
     command
         ->add_option("--tempo", args->tempo,
                      "Where the tempo comes from: auto takes the exact tempo of its length for a "

@@ -419,6 +419,131 @@ class FileFolder(unittest.TestCase):
             self.assertIn("did not end within 2 seconds", errors[1])
 
 
+def on_terminal(*args):
+    """Runs tq-calc with its standard error on a terminal: the exit code and what it showed."""
+    import pty
+    leader, follower = pty.openpty()
+    try:
+        result = run(*args, stderr=follower, stdout=subprocess.DEVNULL)
+        os.close(follower)
+        follower = None
+        shown = b""
+        while select.select([leader], [], [], 0.5)[0]:
+            try:
+                piece = os.read(leader, 65536)
+            except OSError:  # the terminal's other end has gone: all is read
+                break
+            if not piece:
+                break
+            shown += piece
+    finally:
+        if follower is not None:
+            os.close(follower)
+        os.close(leader)
+    return result.returncode, shown
+
+
+class Folder(unittest.TestCase):
+    """tq-calc file DIR: a folder's sound files in name order, -r for its sub-folders, and what is
+    left out counted on standard error. The headers alone (--tempo length) keep it quick."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        lib = cls.lib = os.path.join(cls.folder.name, "lib")
+        os.makedirs(os.path.join(lib, "sub", "deeper"))
+        os.makedirs(os.path.join(lib, "quiet"))
+        # (name, seconds) of 16-bit stereo WAV files; 705600 bytes are 4 s, 2 bars at 120 bpm.
+        cls.sounds = {"b.wav": 4, "A.WAV": 2, "sub/c.wav": 1, "sub/deeper/d.wav": 8}
+        for name, seconds in cls.sounds.items():
+            write_wav(os.path.join(lib, name), seconds)
+        for name, text in (("notes.txt", "a text\n"), ("cover.jpg", "no picture\n"),
+                           (".DS_Store", "hidden\n"), ("._b.wav", "hidden, no sound\n")):
+            with open(os.path.join(lib, name), "w") as out:
+                out.write(text)
+        os.mkfifo(os.path.join(lib, "pipe.wav"))  # no sound file: never opened, never waited on
+        os.symlink("..", os.path.join(lib, "sub", "deeper", "up"))  # a loop of links
+        os.symlink(lib, os.path.join(lib, "sub", "again"))  # the folder itself again
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def files_json(self, *args, code=0):
+        result = run("file", "--json", "--tempo", "length", *args)
+        self.assertEqual(result.returncode, code, result.stderr)
+        return json.loads(result.stdout), result.stderr.decode().splitlines()
+
+    def path(self, name):
+        return os.path.join(self.lib, name)
+
+    def test_a_folder_by_its_sound_files_in_name_order(self):
+        files, notes = self.files_json(self.lib)
+        # Byte order: "A.WAV" before "b.wav"; the extension in any case.
+        self.assertEqual([f["file"] for f in files], [self.path("A.WAV"), self.path("b.wav")])
+        # 2 s at 44100 Hz, 16-bit stereo: 352800 bytes; the length rule's 1 bar is 120 bpm.
+        self.assertEqual([f["bytes"]["value"] for f in files], [352800, 705600])
+        self.assertEqual([f["tempo"]["value"] for f in files], [120, 120])
+        self.assertEqual(notes, [
+            "tq-calc: note: skipped 3 files in the folders that by their names are no sound files",
+            "tq-calc: note: skipped 2 hidden files or folders (names starting with '.')",
+            "tq-calc: note: skipped 2 sub-folders; -r reads sub-folders too"])
+
+    def test_sub_folders_with_r(self):
+        for flag in ("-r", "--recursive"):
+            with self.subTest(flag):
+                files, notes = self.files_json(flag, self.lib + "/")
+                self.assertEqual([f["file"] for f in files],
+                                 [self.path(name) for name in
+                                  ("A.WAV", "b.wav", "sub/c.wav", "sub/deeper/d.wav")])
+                # 8 s: the power of two that puts 240 x bars / 8 from 80 up to 160 is 4 bars.
+                self.assertEqual(files[3]["bars"]["value"], 4)
+                # Both links lead to folders already read: each is skipped, and said.
+                self.assertIn("tq-calc: note: skipped 2 links to a folder already read (read "
+                              "once, so that a loop of links ends)", notes)
+                self.assertIn("tq-calc: note: skipped 3 files in the folders that by their names "
+                              "are no sound files", notes)
+                self.assertFalse(any("sub-folder" in note for note in notes), notes)
+
+    def test_names_given_keep_their_place(self):
+        # A file, the folder, a file: the folder's sound files stand where it was named. A file
+        # named is read whatever its name; only a folder's files are chosen by their names.
+        text = self.path("notes.txt")
+        files, _ = self.files_json(self.path("sub/c.wav"), self.path("sub"), text, code=1)
+        self.assertEqual([f["file"] for f in files],
+                         [self.path("sub/c.wav"), self.path("sub/c.wav"), text])
+        self.assertIn("error", files[2])
+
+    def test_sound_file_that_cannot_be_read_is_a_failure(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_wav(os.path.join(folder, "good.wav"), 1)
+            os.symlink("nowhere.wav", os.path.join(folder, "gone.wav"))
+            with open(os.path.join(folder, "cut.aiff"), "w") as out:
+                out.write("not a sound\n")
+            files, notes = self.files_json(folder, code=1)
+            self.assertEqual([os.path.basename(f["file"]) for f in files],
+                             ["cut.aiff", "gone.wav", "good.wav"])
+            self.assertEqual(["error" in f for f in files], [True, True, False])
+            for name in ("cut.aiff", "gone.wav"):
+                self.assertTrue(any(name in note for note in notes), notes)
+
+    def test_a_folder_without_sound_files(self):
+        with tempfile.TemporaryDirectory() as folder:
+            files, notes = self.files_json(folder)
+            self.assertEqual(files, [])
+            self.assertEqual(notes, ["tq-calc: note: no sound file in the folders given"])
+            text = run("file", folder)
+            self.assertEqual((text.returncode, text.stdout), (0, b""))
+
+    def test_progress_as_for_many_files(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for i in range(20):
+                write_wav(os.path.join(folder, f"hit{i:02d}.wav"), 0.1, channels=1)
+            code, shown = on_terminal("file", "--tempo", "length", folder)
+            self.assertEqual(code, 0)
+            self.assertRegex(shown, rb"file 1[78] of 20")
+
+
 def write_clicks(path, bpm, frames, channels=1, rate=44100):
     """A 16-bit WAV file of `frames` frames with a short burst of noise on every beat at `bpm`,
     the first at frame 0 (beat b at round(b * 60 / bpm * rate))."""
@@ -626,27 +751,7 @@ class TempoFile(unittest.TestCase):
         self.assertNotIn("decoded_seconds", entry)
 
     def on_terminal(self, *args):
-        """Runs tq-calc with its standard error on a terminal: the exit code and what it showed."""
-        import pty
-        leader, follower = pty.openpty()
-        try:
-            result = run(*args, stderr=follower, stdout=subprocess.DEVNULL)
-            os.close(follower)
-            follower = None
-            shown = b""
-            while select.select([leader], [], [], 0.5)[0]:
-                try:
-                    piece = os.read(leader, 65536)
-                except OSError:  # the terminal's other end has gone: all is read
-                    break
-                if not piece:
-                    break
-                shown += piece
-        finally:
-            if follower is not None:
-                os.close(follower)
-            os.close(leader)
-        return result.returncode, shown
+        return on_terminal(*args)
 
     def test_progress_on_a_terminal_only(self):
         song, _ = self.files["song.wav"]

@@ -109,7 +109,7 @@ class Schema(unittest.TestCase):
 
     def test_every_subcommand_has_its_part(self):
         # The subcommands --help lists: each has its part in the schema and a row here.
-        listed = run("--help").stdout.decode().split("SUBCOMMANDS:")[1]
+        listed = run("--help").stdout.decode().lower().split("subcommands:")[1]
         commands = {line.split()[0] for line in listed.splitlines() if line.startswith("  ")}
         self.assertGreaterEqual(len(commands), 9)
         for command in commands:
