@@ -459,7 +459,9 @@ int RunFiles(const Output& output, const FileArgs& args) {
 void AddFileCommand(CLI::App& app, Commands& commands, bool& json) {
     auto args = std::make_shared<FileArgs>();
     CLI::App* command = app.add_subcommand(
-        "file", "Format, length and tempo of sound files, read from their headers");
+        "file",
+        "Format and length of sound files from their headers, and their tempo from an analysis "
+        "of their sound (or their length alone with --tempo length); folders by their sound files");
     AddJsonFlag(*command, json);
     // Names that start with "-" go after "--"; other leftovers are refused by the action, so
     // that the message names them instead of missing FILE.
