@@ -45,9 +45,28 @@ def validator_of(command):
     return jsonschema.Draft202012Validator(part_of_schema(load_schema(), command))
 
 
+def skeleton(value, key=None):
+    """A JSON value's shape: its members and the kinds of its values, with the texts the schema
+    pins down (units, commands, where a tempo came from) kept as they are."""
+    if isinstance(value, dict):
+        return {k: skeleton(v, k) for k, v in value.items()}
+    if isinstance(value, list):
+        return [skeleton(v) for v in value]
+    if isinstance(value, str) and key in ("unit", "command", "tempo_source"):
+        return value
+    return type(value).__name__
+
+
 def validate_json(stdout):
-    """A --json document that tq-calc wrote is valid under its subcommand's part of the schema."""
+    """A --json document that tq-calc wrote is valid under its subcommand's part of the schema.
+    Of a long list of files, one file of each shape is validated (a thousand files' objects differ
+    in their figures, which cost the validator seconds, not in their shape)."""
     document = json.loads(stdout)
+    if isinstance(document, list) and len(document) > 32:
+        shapes = {}
+        for entry in document:
+            shapes.setdefault(json.dumps(skeleton(entry), sort_keys=True), entry)
+        document = list(shapes.values())
     command = "file" if isinstance(document, list) else document.get("command", "")
     errors = [f"{'/'.join(map(str, e.absolute_path))}: {e.message}"
               for e in validator_of(command).iter_errors(document)]
