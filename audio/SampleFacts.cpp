@@ -220,6 +220,11 @@ std::optional<std::int64_t> PcmBytesAt(const SampleFacts& facts, std::int32_t bi
 }
 
 SampleFileResult ReadSampleFile(const std::string& path) {
+    // The system takes a name only up to its first NUL: "tone.wav<NUL>.mp4" would be read as
+    // tone.wav, a file that was not asked for.
+    if (path.find('\0') != std::string::npos) {
+        return Failure(path, "its name holds a NUL byte, which no file name can hold");
+    }
     if (std::unique_ptr<BufferedFile> source = BufferedFile::Open(path)) {
         OpenedSndfile opened = OpenSndfile(std::move(source));
         if (opened.handle) {

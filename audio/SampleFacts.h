@@ -7,7 +7,8 @@
 // Nothing here throws: every failure comes back as a result with an error text that names the
 // file and gives the reason, libsndfile's own words where it has them. Besides what libsndfile
 // refuses, a file is refused as broken when it holds no samples, has no channels or more than
-// 256, a sample rate below 1 Hz, or a container or data size that passes the end of the file.
+// 256, a sample rate below 1 Hz, or a container or data size that passes the end of the file;
+// a name that holds a NUL byte is refused before anything is opened.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <string_view>
 
@@ -60,11 +61,67 @@ SoundFileClient::~SoundFileClient() {
 }
 
 bool SoundFileClient::Start() {
+    m_ready = false;
     if (!m_process.Start(m_options.program, m_options.cpuSeconds)) {
         return false;
     }
     m_inbox = std::make_unique<AsyncInbox>(m_process.Socket());
     return true;
+}
+
+bool SoundFileClient::Prepare() {
+    if (m_readHere || (!m_process.Running() && !Start())) {
+        return false;
+    }
+    if (m_ready) {
+        return true;
+    }
+    std::vector<std::byte> answer;
+    const Received got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
+    const std::optional<Message> message = got == Received::Whole ? Split(answer) : std::nullopt;
+    if (message && message->kind == RequestKind::Ready) {
+        m_ready = true;
+        return true;
+    }
+    if (got == Received::Late) {
+        return true; // slow to start (a disk spinning up): its requests wait for it as ever
+    }
+    Stop(true, 2s);
+    return false;
+}
+
+Received SoundFileClient::Next(std::vector<std::byte>& answer,
+                               std::optional<Clock::time_point> deadline) {
+    while (true) {
+        const Received got = deadline ? m_inbox->Next(answer, deadline) : m_inbox->TakeNow(answer);
+        if (got != Received::Whole || m_ready) {
+            return got;
+        }
+        const std::optional<Message> message = Split(answer);
+        if (!message || message->kind != RequestKind::Ready) {
+            return Received::Closed; // out of step: as good as gone
+        }
+        m_ready = true;
+    }
+}
+
+std::string SoundFileClient::NotStarted(std::optional<int> status) const {
+    std::string why = m_process.LastWords();
+    if (why.empty() && status && WIFEXITED(*status)) {
+        why = m_options.program + " ended with status " + std::to_string(WEXITSTATUS(*status));
+    } else if (why.empty() && status && WIFSIGNALED(*status)) {
+        why = m_options.program + " was ended by signal SIG" + sigabbrev_np(WTERMSIG(*status));
+    } else if (why.empty()) {
+        why = m_options.program + " ended before it said it had started";
+    }
+    return "the sound-file reader could not start (" + why + ")";
+}
+
+void SoundFileClient::ReadHereFromNow(const std::string& why, bool analyse) {
+    m_readHere = true;
+    m_options.readHereWhenNoWorker(why +
+                                   "; the headers are read in this process, with no time limit" +
+                                   (analyse ? ", and the tempo comes from the length alone" : ""));
 }
 
 std::optional<int> SoundFileClient::Stop(bool kill, std::chrono::milliseconds grace) {
@@ -147,10 +204,11 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
     // A worker that died since the last request (killed from outside, say) is found out when a
     // request cannot be sent or gets no answer; a fresh one then gets the request once more.
     bool retried = false;
-    // After a worker got stuck or died with several header reads out, it is not known which path
-    // did it (the answers before it may have been held back): those paths go again one at a time.
-    // The worker sends an analysis's answers before it takes the next request: there the path
-    // whose answer did not come did it, and pays for it once.
+    // After a worker died with several header reads out, it is not known which path did it (the
+    // answers before it may have been held back): those paths go again one at a time. The worker
+    // holds no answer back for long (ServeRequests): when it gives no answer within the wall-clock
+    // bound, the path whose answer did not come is the one it hangs on, and pays for it once; so
+    // does an analysis's, whose answers the worker sends before it takes the next request.
     std::size_t carefulUntil = 0;
     std::vector<std::byte> batch;
     std::vector<std::byte> answer;
@@ -172,7 +230,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
     };
     const auto size = [kind](const std::string& path) { return RequestPayloadSize(kind, path); };
     const auto mayGoAhead = [&](const std::string& path) {
-        return size(path) < kMaxMessage &&
+        return size(path) < kMaxMessage && path.find('\0') == std::string::npos &&
                (sent == answered || (answered >= carefulUntil && ahead.size() < kAheadCount &&
                                      aheadBytes + size(path) <= kAheadBytes));
     };
@@ -187,6 +245,12 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
             give(headerOnly(Failure(path, "its name is too long"))); // nothing was sent after it
             continue;
         }
+        if (path.find('\0') != std::string::npos) {
+            // Refused without opening anything (ReadSampleFile refuses such a name at once),
+            // never sent: nothing was sent after it either.
+            give(headerOnly(audio::ReadSampleFile(path)));
+            continue;
+        }
         if (m_readHere) {
             // The analysis is the worker's: here the length alone gives the tempo, as the note
             // said once for the whole run.
@@ -199,11 +263,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
         }
         if (!m_process.Running() && !Start()) {
             if (m_options.readHereWhenNoWorker) {
-                m_readHere = true;
-                m_options.readHereWhenNoWorker(
-                    std::string("no reader process could be started; the headers are read in "
-                                "this process, with no time limit") +
-                    (analyse ? ", and the tempo comes from the length alone" : ""));
+                ReadHereFromNow("no reader process could be started", analyse);
                 continue;
             }
             give(headerOnly(Failure(path, "its header could not be read: no reader process "
@@ -226,7 +286,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
         Received got = Received::Closed;
         std::optional<audio::SampleFileResult> header; // an analysis's header, before its tempo
         if (sending) {
-            got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
+            got = Next(answer, Clock::now() + m_options.wallLimit);
             if (got == Received::Whole) {
                 const std::optional<Message> message = Split(answer);
                 if (message && message->kind == RequestKind::ReadHeader) {
@@ -236,7 +296,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
                     give(headerOnly(std::move(*header)));
                     continue;
                 }
-                got = header ? m_inbox->Next(answer, Clock::now() + m_options.wallLimit)
+                got = header ? Next(answer, Clock::now() + m_options.wallLimit)
                              : Received::Closed; // out of step: as good as gone
             }
             if (got == Received::Whole) {
@@ -259,17 +319,28 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
         // The worker is stuck or gone: everything not answered goes to a new one.
         const std::size_t lastSent = sent;
         const bool late = got == Received::Late;
+        const bool started = m_ready;
         const std::optional<int> status = Stop(true, late ? 100ms : 2s);
         sent = answered;
         ahead.clear();
         aheadBytes = 0;
+        if (!started && !late) {
+            // Ended before it said it had started: no file did that.
+            const std::string why = NotStarted(status);
+            if (m_options.readHereWhenNoWorker) {
+                ReadHereFromNow(why, analyse);
+            } else {
+                give(headerOnly(Failure(path, "its header could not be read, as " + why)));
+            }
+            continue;
+        }
         const bool cpu = status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXCPU;
         if (header && header->facts) {
             // The header came: it was this file's analysis that did not end.
             give(CutShort(path, std::move(*header), status, late));
         } else if (header) {
             give(headerOnly(std::move(*header)));
-        } else if (lastSent > answered + 1 && !analyse) {
+        } else if (lastSent > answered + 1 && !analyse && !late) {
             carefulUntil = lastSent;
         } else if (late || cpu || retried) {
             give(headerOnly(Ended(path, status, late)));
@@ -300,6 +371,10 @@ int SoundFileClient::Send(const std::string& path, RequestKind kind,
         m_early = Failure(path, "its name is too long");
         return -1;
     }
+    if (path.find('\0') != std::string::npos) {
+        m_early = audio::ReadSampleFile(path); // refused at once, nothing opened
+        return -1;
+    }
     // A worker that has gone since the last read (killed from outside) is replaced first.
     if (m_process.Ended()) {
         m_inbox.reset();
@@ -311,7 +386,10 @@ int SoundFileClient::Send(const std::string& path, RequestKind kind,
     std::vector<std::byte> request;
     AppendRequest(request, kind, path, range);
     if (!SendAll(m_process.Socket(), request)) {
-        m_early = Ended(path, Stop(true, 2s), false);
+        const bool started = m_ready;
+        const std::optional<int> status = Stop(true, 2s);
+        m_early = started ? Ended(path, status, false)
+                          : Failure(path, "its header could not be read, as " + NotStarted(status));
         return -1;
     }
     return m_process.Socket();
@@ -339,7 +417,7 @@ std::optional<SampleAnalysis> SoundFileClient::PollAnalysis() {
     }
     std::vector<std::byte> answer;
     while (true) {
-        const Received got = m_inbox ? m_inbox->TakeNow(answer) : Received::Closed;
+        const Received got = m_inbox ? Next(answer, std::nullopt) : Received::Closed;
         if (got == Received::Later) {
             return std::nullopt;
         }
@@ -369,7 +447,12 @@ std::optional<SampleAnalysis> SoundFileClient::PollAnalysis() {
         break; // the worker has gone, or the stream is out of step
     }
     m_pending.reset();
+    const bool started = m_ready;
     const std::optional<int> status = Stop(true, 2s);
+    if (!started) {
+        analysis.read = Failure(path, "its header could not be read, as " + NotStarted(status));
+        return analysis;
+    }
     if (m_partial) {
         audio::SampleFileResult header = std::move(*m_partial);
         m_partial.reset();

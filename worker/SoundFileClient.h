@@ -6,7 +6,9 @@
 // that uses it up is ended by the system and the file refused as likely broken; one that gives no
 // answer within the much longer wall-clock bound (a slow or hung disk) is killed and the file
 // refused as not read in time. The next request gets a fresh worker; so does the next one after a
-// worker crashed on a file.
+// worker crashed on a file. A worker that ends before it says it has started (a library it needs
+// would not load) blames no file: the files are refused saying that the sound-file reader could
+// not start, and why, or read in this process (readHereWhenNoWorker).
 //
 //   tq::worker::SoundFileClient reader;          // the worker starts with the first read
 //   const audio::SampleFileResult read = reader.Read("loop.wav");
@@ -107,9 +109,10 @@ public:
     void Cancel();
     bool Busy() const { return m_pending.has_value(); }
 
-    // Starts the worker now, if none runs, so that another thread can then use this reader;
-    // false when none can be started.
-    bool Prepare() { return m_process.Running() || Start(); }
+    // Starts the worker now, if none runs, and waits (up to the wall-clock bound) until it says it
+    // has started, so that another thread can then use this reader; false when none can be
+    // started, or it ended before it said so. Never from an event loop: it waits.
+    bool Prepare();
 
     const WorkerOptions& Options() const { return m_options; }
     // The worker's process id; -1 when none runs.
@@ -117,6 +120,14 @@ public:
 
 private:
     bool Start();
+    // The next whole answer (until `deadline`; none: only what is here now), past the worker's
+    // Ready: a worker that ends before it says Ready could not start.
+    Received Next(std::vector<std::byte>& answer,
+                  std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Why the worker that ended with `status` before it said Ready could not start.
+    std::string NotStarted(std::optional<int> status) const;
+    // The note for the caller when the headers are read here from now on.
+    void ReadHereFromNow(const std::string& why, bool analyse);
     // WorkerProcess::Stop, with the inbox of the worker's socket.
     std::optional<int> Stop(bool kill, std::chrono::milliseconds grace);
     audio::SampleFileResult Ended(const std::string& path, std::optional<int> status, bool late);
@@ -130,6 +141,7 @@ private:
     WorkerOptions m_options;
     WorkerProcess m_process;
     bool m_readHere = false;              // no worker could be started: read in this process
+    bool m_ready = false;                 // the running worker said Ready
     std::optional<std::string> m_pending; // Begin's path, until Poll, GiveUp or Cancel
     RequestKind m_pendingKind = RequestKind::ReadHeader;
     std::optional<audio::SampleFileResult> m_partial; // an analysis's header, come before its tempo

@@ -115,13 +115,26 @@ bool WorkerProcess::Start(const std::string& program, int cpuSeconds) {
         return false;
     }
 
+    // The worker's standard error: what the system's loader says when it cannot start the program.
+    // Never blocking on either side: a worker that writes more than the pipe holds loses the rest.
+    int errors[2] = {-1, -1};
+    if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
+        errors[0] = errors[1] = -1;
+    }
+    const int errorsMine = errors[0] >= 0 ? AtLeast(errors[0], kWorkerSocket) : -1;
+    const int errorsTheirs = errors[1] >= 0 ? AtLeast(errors[1], kWorkerSocket + 1) : -1;
+
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errorsMine >= 0 && errorsTheirs >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorsTheirs, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, theirs, kWorkerSocket);
     posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocket + 1);
     // Every signal at its default and none blocked, whatever the caller ignores or blocks: the
@@ -144,11 +157,19 @@ bool WorkerProcess::Start(const std::string& program, int cpuSeconds) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(theirs);
+    if (errorsTheirs >= 0) {
+        ::close(errorsTheirs);
+    }
     if (spawned != 0) {
         ::close(mine);
+        if (errorsMine >= 0) {
+            ::close(errorsMine);
+        }
         return false;
     }
     m_socket = mine;
+    m_errors = errorsMine;
+    m_lastWords.clear();
     m_pid = worker;
     return true;
 }
@@ -163,12 +184,30 @@ void WorkerProcess::ReapLeftovers(bool wait) {
 // An idle worker leaves as soon as its socket closes. A killed one is reaped when it goes
 // within the grace time; one that does not (stuck in a read of a hung disk, where even SIGKILL
 // waits for the read) is reaped later, so that the caller never hangs on it.
+// The first line the worker wrote to its standard error, without control characters; the pipe
+// is closed then.
+void WorkerProcess::TakeLastWords() {
+    if (m_errors < 0) {
+        return;
+    }
+    std::array<char, 512> said{};
+    const ssize_t got = ::read(m_errors, said.data(), said.size());
+    ::close(m_errors);
+    m_errors = -1;
+    m_lastWords.clear();
+    for (ssize_t i = 0; i < got && said[static_cast<std::size_t>(i)] != '\n'; ++i) {
+        const char c = said[static_cast<std::size_t>(i)];
+        m_lastWords += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    }
+}
+
 std::optional<int> WorkerProcess::Stop(bool kill, std::chrono::milliseconds grace) {
     if (m_socket >= 0) {
         ::close(m_socket);
         m_socket = -1;
     }
     if (m_pid <= 0) {
+        TakeLastWords();
         return std::nullopt;
     }
     const pid_t worker = m_pid;
@@ -183,15 +222,18 @@ std::optional<int> WorkerProcess::Stop(bool kill, std::chrono::milliseconds grac
         int status = 0;
         const pid_t done = ::waitpid(worker, &status, WNOHANG);
         if (done == worker) {
+            TakeLastWords();
             return status;
         }
         if (done < 0 && errno != EINTR) {
+            TakeLastWords();
             return std::nullopt;
         }
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
             if (killed) {
                 m_leftovers.push_back(worker);
+                TakeLastWords();
                 return std::nullopt;
             }
             ::kill(worker, SIGKILL);

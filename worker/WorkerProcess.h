@@ -1,7 +1,8 @@
 // The worker program as a child process: found beside the running program, started, watched and
 // reaped. The worker is a program of its own, started with posix_spawn: it shares no lock, thread
 // or descriptor with its caller, holds nothing but its socket (at descriptor 3; /dev/null stands
-// in for its standard streams), has every signal at its default and none blocked (its CPU
+// in for its standard input and output, and its standard error is a pipe whose first words say
+// why, when it cannot start), has every signal at its default and none blocked (its CPU
 // limit's SIGXCPU must end it), and dies with its caller (a parent-death signal, which follows
 // the thread that started it). What goes over the socket is SoundFileClient's affair.
 // POSIX only.
@@ -41,6 +42,10 @@ public:
     // then reaped and its socket closed.
     bool Ended();
 
+    // What the last worker wrote to its standard error (the system's loader says there why it could
+    // not start it), read when it was stopped: its first line, at most a few hundred bytes.
+    const std::string& LastWords() const { return m_lastWords; }
+
     bool Running() const { return m_pid > 0; }
     int Socket() const { return m_socket; } // -1 when none runs
     pid_t Pid() const { return m_pid; }     // -1 when none runs
@@ -48,8 +53,12 @@ public:
 private:
     void ReapLeftovers(bool wait);
 
+    void TakeLastWords();
+
     int m_socket = -1;
+    int m_errors = -1; // the read end of the worker's standard error
     pid_t m_pid = -1;
+    std::string m_lastWords;
     std::vector<pid_t> m_leftovers; // killed, not reaped yet
 };
 

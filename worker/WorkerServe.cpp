@@ -1,6 +1,7 @@
 #include "worker/WorkerServe.h"
 
 #include "audio/SampleFacts.h"
+#include "audio/SampleFill.h"
 #include "worker/ResultWire.h"
 #include "worker/SoundAnalysis.h"
 #include "worker/WorkerWire.h"
@@ -9,8 +10,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <time.h>
 #include <vector>
 
@@ -116,29 +121,89 @@ TempoAnswer AnalyseFile(const std::string& path, const tempo::TempoRange& range)
     return answer;
 }
 
+// Answers held back so that those of requests that came together go out in one write, and a
+// thread that sends them once the first has waited kHeldTime: a request that never ends (a file
+// on a hung disk) then holds back no answer of the requests before it, so the caller knows that
+// the first path left unanswered is the one that hangs, and gives it up without asking again.
+class HeldAnswers {
+public:
+    explicit HeldAnswers(int fd) : m_fd(fd) {}
+
+    void Hold(RequestKind kind, std::span<const std::byte> payload) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_count++ == 0) {
+                m_first = Clock::now();
+            }
+            AppendMessage(m_held, kind, payload);
+        }
+        m_wake.notify_all();
+    }
+
+    bool Any() {
+        const std::lock_guard lock(m_mutex);
+        return m_count > 0;
+    }
+
+    // Whether enough answers are held, or the first long enough, to send them now.
+    bool Due() {
+        const std::lock_guard lock(m_mutex);
+        return m_count > 0 && (m_count >= kHeldCount || Clock::now() - m_first >= kHeldTime);
+    }
+
+    // Sends what is held; false once a send has failed (the caller has gone).
+    bool Flush() {
+        const std::lock_guard lock(m_mutex);
+        return FlushHeld();
+    }
+
+private:
+    bool FlushHeld() {
+        if (m_count > 0) {
+            m_sent = SendAll(m_fd, m_held) && m_sent;
+            m_held.clear();
+            m_count = 0;
+        }
+        return m_sent;
+    }
+
+    void SendLate(const std::stop_token& stop) {
+        std::unique_lock lock(m_mutex);
+        while (!stop.stop_requested()) {
+            if (m_count == 0) {
+                m_wake.wait(lock, stop, [this] { return m_count > 0; });
+            } else if (Clock::now() >= m_first + kHeldTime) {
+                FlushHeld();
+            } else {
+                m_wake.wait_until(lock, stop, m_first + kHeldTime, [] { return false; });
+            }
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::vector<std::byte> m_held;
+    std::size_t m_count = 0;
+    Clock::time_point m_first;
+    bool m_sent = true;
+    // Last: started once the rest is there, stopped and joined first.
+    std::jthread m_sender{[this](const std::stop_token& stop) { SendLate(stop); }};
+};
+
 } // namespace
 
 void ServeRequests(int fd, int cpuSeconds) {
     Inbox inbox(fd);
     CpuAllowance allowance(cpuSeconds);
     std::vector<std::byte> request;
-    std::vector<std::byte> held;
-    std::size_t heldCount = 0;
-    Clock::time_point firstHeld;
-    const auto flush = [&] {
-        const bool sent = SendAll(fd, held);
-        held.clear();
-        heldCount = 0;
-        return sent;
-    };
-    const auto hold = [&](RequestKind kind, std::span<const std::byte> payload) {
-        if (heldCount++ == 0) {
-            firstHeld = Clock::now();
-        }
-        AppendMessage(held, kind, payload);
+    HeldAnswers held(fd);
+    const auto flush = [&held] { return held.Flush(); };
+    const auto hold = [&held](RequestKind kind, std::span<const std::byte> payload) {
+        held.Hold(kind, payload);
     };
     while (true) {
-        if (heldCount > 0 && !inbox.Holds() && !flush()) {
+        if (held.Any() && !inbox.Holds() && !flush()) {
             return;
         }
         if (inbox.Next(request, std::nullopt) != Received::Whole) {
@@ -160,7 +225,12 @@ void ServeRequests(int fd, int cpuSeconds) {
             const audio::SampleFileResult header = audio::ReadSampleFile(path);
             hold(RequestKind::ReadHeader, EncodeResult(header));
             TempoAnswer answer;
-            if (header) {
+            // Only a file the calculators take, or take the tempo of, is analysed: one they refuse
+            // from its header (more than two channels, say) is answered at once, without an
+            // analysis that could cost many seconds of a 256-channel file.
+            const std::optional<audio::SampleFillResult> fill =
+                header ? std::optional(audio::FillFromFacts(*header.facts, path)) : std::nullopt;
+            if (fill && (*fill || fill->rateOnly)) {
                 // The header goes out first: a caller whose analysis is cut short still has it.
                 if (!flush()) {
                     return;
@@ -180,8 +250,7 @@ void ServeRequests(int fd, int cpuSeconds) {
             hold(RequestKind::Unknown, std::span<const std::byte>{});
             break;
         }
-        if (heldCount > 0 && (heldCount >= kHeldCount || Clock::now() - firstHeld >= kHeldTime) &&
-            !flush()) {
+        if (held.Due() && !flush()) {
             return;
         }
     }

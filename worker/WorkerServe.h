@@ -9,8 +9,9 @@ namespace tq::worker {
 // on at most once a second for header reads), an analysis
 // AnalysisCpuSeconds of it for the sound's length, after which the system ends the worker with
 // SIGXCPU. Answers to requests that came together go back together, in one write, so that a batch
-// costs the caller one wake-up; an analysis's answers go out at once, the header's before the
-// analysis starts. Returns when the socket closes or fails.
+// costs the caller one wake-up, but none waits more than a few milliseconds behind a request that
+// does not end; an analysis's answers go out at once, the header's before the analysis starts.
+// Returns when the socket closes or fails.
 void ServeRequests(int fd, int cpuSeconds);
 
 } // namespace tq::worker

@@ -5,12 +5,15 @@
 // payload of that kind's answer, of any length. Answers come in the order of the requests.
 //
 //   request  ReadHeader: the file's path              answer ReadHeader: EncodeResult(...)
+//   (none: the worker's first message)                Ready, empty: it has started and serves
 //   request  AnalyseTempo: the tempo range (its       answers ReadHeader: EncodeResult(...), sent
 //            slowest and its fastest tempo, two       at once; then AnalyseTempo: EncodeTempo(...)
 //            doubles), then the file's path
 //
-// An analysis sends the header's answer before it starts, so that a caller whose analysis is cut
-// short (its processor time, a crash, the clock) still has the header and falls back on the
+// A worker says Ready before anything else, unasked: a worker program that ends before it does
+// could not start (a library it needs did not load, say), which says nothing of the files asked
+// for. An analysis sends the header's answer before it starts, so that a caller whose analysis is
+// cut short (its processor time, a crash, the clock) still has the header and falls back on the
 // length. A request the worker cannot take (an AnalyseTempo too short to hold a range, or with a
 // range RangeAllowed refuses) is answered as one of a kind it does not know: one answer of kind
 // Unknown. A new kind adds a value here, its handling in ServeRequests (WorkerServe.cpp), and a
@@ -33,6 +36,7 @@ namespace tq::worker {
 enum class RequestKind : std::uint8_t {
     ReadHeader = 1,
     AnalyseTempo = 2,
+    Ready = 3,      // the worker's first message, unasked: it has started
     Unknown = 0xFF, // the answer to a request of a kind the worker does not know
 };
 

@@ -2,8 +2,10 @@
 // libsndfile never returns (or crashes) costs that file and not the caller. It is started by
 // WorkerProcess::Start (worker/WorkerProcess.cpp), never by hand:
 //
-//   tq-worker PARENT-PID CPU-SECONDS        its socket at descriptor 3, /dev/null on 0, 1 and 2
+//   tq-worker PARENT-PID CPU-SECONDS        its socket at descriptor 3, /dev/null on 0 and 1,
+//                                           on 2 a pipe its caller reads if it cannot start
 //
+// Its first message says Ready: a worker that ends before that could not start.
 // It ends when its socket closes, when its parent dies (the parent-death signal), or when one
 // request has used its processor time (SIGXCPU from the CPU limit).
 #include "worker/WorkerServe.h"
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <csignal>
 #include <malloc.h>
@@ -61,6 +65,12 @@ int main(int argc, char** argv) {
     // 8 MiB (a long file's spectra) come from the heap; up to 32 MiB of free heap is kept.
     ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    // Started: the caller now knows that a worker that ends is ended by a file, not by its start.
+    std::vector<std::byte> ready;
+    tq::worker::AppendMessage(ready, tq::worker::RequestKind::Ready, std::string_view{});
+    if (!tq::worker::SendAll(kSocket, ready)) {
+        return 0;
+    }
     tq::worker::ServeRequests(kSocket, static_cast<int>(cpuSeconds));
     return 0;
 }

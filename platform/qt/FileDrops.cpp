@@ -29,7 +29,9 @@ std::vector<std::string> FileDrops::LocalFiles(const QMimeData* data) {
         // that is not valid UTF-8 would lose them (each bad byte becomes U+FFFD).
         const QByteArray path =
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (path.isEmpty()) {
+        // "%00" decodes to a NUL byte, which no file name holds: the system would read the name
+        // only up to it ("tone.wav%00.mp4" as tone.wav), a file that was not dropped.
+        if (path.isEmpty() || path.contains('\0')) {
             return {};
         }
         files.push_back(path.toStdString());

@@ -22,7 +22,7 @@ public:
     void Watch(QWidget& widget);
 
     // The local files a drag carries, as the file system spells their names; none when the drag
-    // carries anything else as well (a web address, say).
+    // carries anything else as well (a web address, say), or a name that holds a NUL byte.
     static std::vector<std::string> LocalFiles(const QMimeData* data);
 
 protected:

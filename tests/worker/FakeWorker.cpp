@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <csignal>
@@ -71,6 +72,11 @@ tq::tempo::TempoEstimate Told(const std::string& path, double seconds) {
 int main() {
     using namespace tq::worker;
     std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::byte> ready;
+    AppendMessage(ready, RequestKind::Ready, std::string_view{});
+    if (!SendAll(kSocket, ready)) {
+        return 0;
+    }
     Inbox inbox(kSocket);
     std::vector<std::byte> request;
     while (inbox.Next(request, std::nullopt) == Received::Whole) {

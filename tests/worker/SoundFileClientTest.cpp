@@ -265,7 +265,8 @@ TEST_F(SoundFileClientTest, DashIsAFileNotStandardInput) {
 }
 
 // The worker is the worker program, not a copy of its caller, and holds nothing of the caller's:
-// /dev/null for its standard streams, its socket at 3, no other descriptor, a CPU limit.
+// /dev/null for its standard input and output, a pipe for its standard error (what the system
+// says when it cannot start it), its socket at 3, no other descriptor, a CPU limit.
 TEST_F(SoundFileClientTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
     const int leaked = ::open("/dev/zero", O_RDONLY); // not close-on-exec, as a careless caller
     ASSERT_GE(leaked, 0);
@@ -284,7 +285,7 @@ TEST_F(SoundFileClientTest, WorkerIsItsOwnProgramWithOnlyItsSocket) {
     ASSERT_EQ(descriptors.size(), 4u) << ::testing::PrintToString(descriptors);
     EXPECT_EQ(descriptors[0], "0 /dev/null");
     EXPECT_EQ(descriptors[1], "1 /dev/null");
-    EXPECT_EQ(descriptors[2], "2 /dev/null");
+    EXPECT_EQ(descriptors[2].substr(0, 7), "2 pipe:");
     EXPECT_EQ(descriptors[3].substr(0, 9), "3 socket:");
     std::ifstream limits(proc + "/limits");
     std::string line;

@@ -211,6 +211,7 @@ TEST_P(AnalysisCutShortTest, GivesTheLengthRulesTempoWithANote) {
         path, test::MakeSound(test::Pattern::Noise, 120, 1, kLongRate, kLongFrames), 1, kLongRate));
 
     SoundFileClient reader(TestOptions());
+    ASSERT_TRUE(reader.Prepare()); // the worker has said it started: what comes next is the header
     const int fd = reader.BeginAnalysis(path);
     ASSERT_GE(fd, 3);
     ASSERT_TRUE(WaitReadable(fd));

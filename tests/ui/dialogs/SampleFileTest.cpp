@@ -766,6 +766,34 @@ TEST_F(SampleFileTest, NoAnswerInTimeIsNotCalledBroken) {
                               "the disk may be slow or not answering)");
 }
 
+// A worker program that cannot start (here a stand-in that says what the system's loader says of
+// a broken library, and exits as it does): the message says that the sound-file reader could not
+// start and why, not that the file is broken.
+TEST_F(SampleFileTest, ReaderThatCannotStartIsNotCalledBroken) {
+    const auto loop = Loop();
+    const auto broken = m_folder.File("broken-worker");
+    const std::string loader = "tq-worker: error while loading shared libraries: "
+                               "libkissfft-float.so.131: file too short";
+    {
+        std::ofstream script(broken);
+        script << "#!/bin/sh\necho '" << loader << "' >&2\nexit 127\n";
+    }
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+    worker::WorkerOptions options = TestReader();
+    options.program = broken.string();
+    m_calc.UseSampleReader(options);
+    RunCalc([&](QDialog* calc) {
+        const auto before = Snapshot(calc);
+        EXPECT_TRUE(Drop(calc, calc, {loop}));
+        EXPECT_EQ(Snapshot(calc), before);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, loop.string() +
+                                         ": its header could not be read, as the "
+                                         "sound-file reader could not start (" +
+                                         loader + ")");
+}
+
 // A dropped file whose name is not valid UTF-8: the desktop gives its bytes percent-encoded in
 // the address, and those bytes are the name that is loaded. The message of a refused one shows
 // the bytes escaped.
