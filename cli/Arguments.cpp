@@ -60,6 +60,12 @@ std::optional<std::int32_t> ArgumentWholeNumber(std::string_view text) {
                                            [](std::string_view t) { return IntFromFieldText(t); });
 }
 
+const std::string& NonNegativeRange() {
+    static const std::string range =
+        "allowed: a number from 0 to " + FloatToFieldText(std::numeric_limits<float>::max());
+    return range;
+}
+
 const std::string& FiniteRange() {
     static const std::string range = "allowed: a number from " +
                                      FloatToFieldText(-std::numeric_limits<float>::max()) + " to " +
@@ -93,6 +99,21 @@ CLI::Validator NumberText() {
             // Beyond the calculator's numbers: the window would hold an infinity.
             if (!std::isfinite(*value)) {
                 return Quoted(text) + " is out of range; " + FiniteRange();
+            }
+            return {};
+        },
+        "");
+}
+
+CLI::Validator NonNegativeNumberText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::optional<float> value = ArgumentNumber(text);
+            if (!value) {
+                return Quoted(text) + " is not a number; " + std::string{kNumberHelp};
+            }
+            if (!std::isfinite(*value) || *value < 0.0f) {
+                return Quoted(text) + " is out of range; " + NonNegativeRange();
             }
             return {};
         },

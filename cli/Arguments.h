@@ -19,6 +19,11 @@ namespace tq::cli {
 // empty text. A number beyond the float range ("1e309") is out of range.
 CLI::Validator NumberText();
 
+// A tempo or a length: a number as NumberText reads it, not below 0 ("-0" is 0). A negative
+// tempo or length is no musical question, so it is refused as an argument (as a typo) rather than
+// answered with a figure such as -12000 ms.
+CLI::Validator NonNegativeNumberText();
+
 // A whole number as an integer field reads it: "7", "-12".
 CLI::Validator WholeNumberText();
 

@@ -74,9 +74,13 @@ CLI::App* AddCommand(CLI::App& app, bool& json, std::string name, std::string de
     return command;
 }
 
+// Every number argument of the calculators is a tempo, a length or a size: none is negative.
 void AddNumber(CLI::App& command, const std::string& name, std::string& text,
                const std::string& help) {
-    command.add_option(name, text, help)->required()->type_name("NUMBER")->check(NumberText());
+    command.add_option(name, text, help)
+        ->required()
+        ->type_name("NUMBER")
+        ->check(NonNegativeNumberText());
 }
 
 // Any n/d, not only the window's list: the tempo counts quarter notes, so a bar of n/d holds
@@ -253,9 +257,8 @@ void AddPitch(CLI::App& app, Commands& commands, bool& json) {
                             values.m_fPitchSourceBpm = NumberFrom(args->source);
                             values.m_fPitchTargetBpm = NumberFrom(args->target);
                             values.m_bCentBase = args->centBase ? 1 : 0;
-                            return CalculateAndWrite(
-                                output, "pitch", Calculator::Pitch, values,
-                                "a tempo of 0, or tempos of opposite signs, give none");
+                            return CalculateAndWrite(output, "pitch", Calculator::Pitch, values,
+                                                     kZeroGivesNothing);
                         }});
 }
 

@@ -36,8 +36,8 @@ TEXT_ROWS = [
     # 1200 * log2(120 / 125) = -70.67242...: -1, (-70.67242 + 100) * 100 = 2932.76 -> 2933
     ("pitch_down", ["pitch", "125", "120"],
      "Pitch change       -70.6724 cents\nSemitones + cents  -1 st +29.33 ct\n"),
-    # A negative number with a leading point: 1200 * log2(-60 / -120) = -1200
-    ("pitch_negative_point", ["pitch", "-120", "-.6e2"],
+    # A number with a leading point: 1200 * log2(60 / 120) = -1200
+    ("pitch_leading_point", ["pitch", "120", ".6e2"],
      "Pitch change       -1200 cents\nSemitones + cents  -12 st +0.00 ct\n"),
     # 120 / 125 * 100 = 96
     ("stretch_120_125", ["stretch", "120", "125"], "New length  96 %\n"),
@@ -301,7 +301,7 @@ USAGE_ROWS = [
     ("word_number", ["lfo", "inf"], ["'inf' is not a number"]),
     # Beyond the float range the calculator's numbers would be infinite.
     ("infinite_bpm", ["bar", "1e309"], ["BPM: '1e309' is out of range",
-                                        "from -3.40282e+038 to 3.40282e+038"]),
+                                        "from 0 to 3.40282e+038"]),
     ("infinite_seconds", ["wav-size", "1e309"], ["SECONDS: '1e309' is out of range"]),
     ("infinite_float", ["pitch", "120", "1e39"], ["TARGET: '1e39' is out of range"]),
     ("bits_not_listed", ["wav-size", "1", "--bits", "12"],
@@ -328,7 +328,38 @@ USAGE_ROWS = [
 ]
 
 
+# A negative tempo, length or size is no musical question: refused as an argument, in every
+# calculator alike, with the same message (the number and what is allowed), never answered with a
+# negative figure (delay -5 would give -12000 ms, wav-size -1 -176400 bytes). "-.5" is spelled
+# "-0.5" before the parser sees it, so it is refused the same way. (row name, arguments, name of
+# the refused argument, its text)
+NEGATIVE_ROWS = [
+    ("pitch_source", ["pitch", "-120", "120"], "SOURCE", "-120"),
+    ("pitch_target", ["pitch", "120", "-125"], "TARGET", "-125"),
+    ("pitch_both_point", ["pitch", "-120", "-.6e2"], "SOURCE", "-120"),
+    ("stretch_source", ["stretch", "-1", "2"], "SOURCE", "-1"),
+    ("stretch_target", ["stretch", "120", "-0.5"], "TARGET", "-0.5"),
+    ("bar", ["bar", "-120"], "BPM", "-120"),
+    ("bar_tempo", ["bar-tempo", "-2"], "SECONDS", "-2"),
+    ("delay", ["delay", "-5"], "BPM", "-5"),
+    ("delay_point", ["delay", "-.5"], "BPM", "-0.5"),
+    ("wav_size", ["wav-size", "-1"], "SECONDS", "-1"),
+    ("lfo", ["lfo", "-1e-3"], "BPM", "-1e-3"),
+    ("sample_tempo", ["sample-tempo", "-44100"], "BYTES", "-44100"),
+]
+
+
 class UsageErrors(unittest.TestCase):
+    def test_negative_tempos_and_lengths(self):
+        for name, args, option, text in NEGATIVE_ROWS:
+            for json_flag in ([], ["--json"]):
+                with self.subTest(name, json=bool(json_flag)):
+                    result = run(*args, *json_flag)
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertEqual(result.stdout, b"")
+                    self.assertIn(f"{option}: '{text}' is out of range; allowed: a number from 0 "
+                                  "to 3.40282e+038", result.stderr.decode())
+
     def test_rows(self):
         for name, args, texts in USAGE_ROWS:
             with self.subTest(name):
@@ -413,11 +444,6 @@ class NoResult(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.decode(), "Pitch change       - cents\nSemitones + cents  -\n")
         self.assertIn("no result", result.stderr.decode())
-
-    def test_opposite_signs_give_no_pitch(self):
-        result = run("pitch", "120", "-125", "--json")
-        self.assertEqual(result.returncode, 1)
-        self.assertIsNone(json.loads(result.stdout)["results"]["pitch_change"])
 
     def test_unwritable_output(self):
         with open("/dev/full", "wb") as full:
