@@ -8,6 +8,7 @@
 #include "cli/Report.h"
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
+#include "core/SampleBars.h"
 #include "text/NumberText.h"
 #include "text/ShownText.h"
 #include "worker/SharedRuns.h"
@@ -124,18 +125,39 @@ Entry Bars(Entry entry) {
     return UnitInJson(std::move(entry), "bars");
 }
 
-// The tempo entries of a file the calculators take. `estimate` is the analysis (none for
-// --tempo length, which keeps to the length rule); `music` asks for the music's own tempo
-// whenever it shows a beat, loop or not. `decoded` is set for a damaged file, whose header's
-// length is not there: only its music's tempo counts, over the part that decoded.
+// A sample's tempo as an entry: the figure when it lies within the tempos a sample's tempo is
+// given within, else no result with the reason (a click of 10 ms taken for a bar is no 24,000 bpm).
+Entry SampleTempoEntry(Entry entry) {
+    if (entry.kind != Entry::Kind::Number ||
+        (entry.number >= tempo::kSlowestSampleBpm && entry.number <= tempo::kFastestSampleBpm)) {
+        return entry;
+    }
+    Entry none = NoResultEntry(entry.key, entry.label, entry.unit);
+    none.reason = entry.text + " bpm is outside the tempos a sample's tempo is given within, " +
+                  FloatToFieldText(static_cast<float>(tempo::kSlowestSampleBpm)) + " to " +
+                  FloatToFieldText(static_cast<float>(tempo::kFastestSampleBpm)) + " bpm";
+    return none;
+}
+
+// The tempo entries of a file. `estimate` is the analysis (none for --tempo length, which keeps to
+// the length rule); `music` asks for the music's own tempo whenever it shows a beat, loop or not.
+// `decoded` is set for a damaged file, whose header's length is not there: only its music's tempo
+// counts, over the part that decoded. `listedRate` is false for a file the calculators refuse for
+// its sample rate alone: its tempo over a number of bars is then 240 x bars / seconds, as the
+// calculator's figure from the bytes would be at a listed rate.
 void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArgs& args,
                   const std::optional<tempo::TempoEstimate>& estimate,
-                  std::optional<double> decoded) {
+                  std::optional<double> decoded, bool listedRate) {
     audio::SampleFill filled = fill;
     if (estimate) {
         audio::TakeTempo(*estimate, filled);
     }
     const CalculatorValues values = LoadedValues(filled);
+    const auto tempoOver = [&](float bars) {
+        return listedRate ? TempoOver(values, bars)
+                          : static_cast<float>(tempo::kBeatsPerBar * 60.0 *
+                                               static_cast<double>(bars) / fill.seconds);
+    };
     const bool automatic = args.bars == kAutoBars;
     const bool music = args.tempo == "music" && estimate && estimate->tempoMusic;
     const bool fromMusic =
@@ -155,7 +177,7 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
     if (fromMusic) {
         const double tempo = music ? *estimate->tempoMusic : *estimate->tempo;
         const double beats = decoded.value_or(fill.seconds) * tempo / 60.0;
-        entries.push_back(DoubleEntry("tempo", "Tempo", tempo, "bpm"));
+        entries.push_back(SampleTempoEntry(DoubleEntry("tempo", "Tempo", tempo, "bpm")));
         entries.push_back(Beats(DoubleEntry("beats", "Beats", beats)));
         entries.push_back(Bars(DoubleEntry("bars", "Bars", beats / tempo::kBeatsPerBar)));
     } else if (decoded) { // no beat in what decoded, and the length is not there
@@ -163,12 +185,17 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
         entries.push_back(Beats(NoResultEntry("beats", "Beats")));
         entries.push_back(Bars(NoResultEntry("bars", "Bars")));
     } else {
-        const float tempo =
-            analysedLoop ? static_cast<float>(*filled.tempo) : TempoOver(values, bars);
-        entries.push_back(ResultEntry("tempo", "Tempo", tempo, "bpm"));
-        entries.push_back(
-            Beats(NumberEntry("beats", "Beats", bars * static_cast<float>(tempo::kBeatsPerBar))));
-        entries.push_back(Bars(NumberEntry("bars", "Bars", bars)));
+        const float tempo = analysedLoop ? static_cast<float>(*filled.tempo) : tempoOver(bars);
+        const Entry tempoEntry = SampleTempoEntry(ResultEntry("tempo", "Tempo", tempo, "bpm"));
+        // Bars the length rule only fell back on give no beats or bars when they give no tempo.
+        const bool none = automatic && tempoEntry.kind == Entry::Kind::NoResult;
+        entries.push_back(tempoEntry);
+        entries.push_back(none
+                              ? Beats(NoResultEntry("beats", "Beats"))
+                              : Beats(NumberEntry("beats", "Beats",
+                                                  bars * static_cast<float>(tempo::kBeatsPerBar))));
+        entries.push_back(none ? Bars(NoResultEntry("bars", "Bars"))
+                               : Bars(NumberEntry("bars", "Bars", bars)));
     }
     const bool loop = estimate ? estimate->loop : fill.bars.has_value();
     entries.push_back(FlagEntry("loop", "Loop", loop));
@@ -177,10 +204,13 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
                           : NoResultEntry("tempo_music", "Music tempo", "bpm"));
     entries.push_back(TextEntry("tempo_source", "Taken from", fromMusic ? "music" : "length"));
     if (automatic) {
-        const float oneBar = analysedLoop ? static_cast<float>(*filled.tempo / *filled.bars)
-                                          : TempoOver(values, 1.0f);
+        const float oneBar =
+            analysedLoop ? static_cast<float>(*filled.tempo / *filled.bars) : tempoOver(1.0f);
+        Entry oneBarEntry =
+            SampleTempoEntry(ResultEntry("tempo_1_bar", "1-bar tempo", oneBar, "bpm"));
+        oneBarEntry.reason.clear(); // a figure beside the tempo: none, but no failure of the file
         entries.push_back(decoded ? NoResultEntry("tempo_1_bar", "1-bar tempo", "bpm")
-                                  : ResultEntry("tempo_1_bar", "1-bar tempo", oneBar, "bpm"));
+                                  : oneBarEntry);
     }
     if (estimate) {
         entries.push_back(
@@ -192,9 +222,12 @@ void TempoEntries(Entries& entries, const audio::SampleFill& fill, const FileArg
 }
 
 // What one readable file shows: its facts, then its tempo. Sets refusal ("<file>: <reason>") when
-// the calculator cannot take the file, and `withTempo` when the tempo entries are there.
+// the calculator cannot take the file, `withTempo` when the tempo entries are there, and `note`
+// when they are there although the calculators refuse the file for its sample rate (as the
+// window, which then fills only the tempo, says on its line).
 Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, const FileArgs& args,
-                    const worker::SampleAnalysis& analysis, std::string& refusal, bool& withTempo) {
+                    const worker::SampleAnalysis& analysis, std::string& refusal, bool& withTempo,
+                    std::string& note) {
     const std::optional<tempo::TempoEstimate>& estimate = analysis.tempo;
     // Built in place (an initializer list would copy every entry): eighteen entries at most.
     Entries entries;
@@ -213,13 +246,25 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
         entries.push_back(FlagEntry("damaged", "Damaged", true));
     }
     const audio::SampleFillResult filled = audio::FillFromFacts(facts, path);
-    if (!filled) {
+    if (!filled && !filled.rateOnly) {
         refusal = filled.refusal;
         entries.push_back(NoResultEntry("tempo", "Tempo", "bpm"));
         return entries;
     }
-    entries.push_back(CountEntry("bytes", "Length", filled.fill->bytes, "bytes"));
-    TempoEntries(entries, *filled.fill, args, estimate, analysis.decodedSeconds);
+    audio::SampleFill fill;
+    if (filled) {
+        entries.push_back(CountEntry("bytes", "Length", filled.fill->bytes, "bytes"));
+        fill = *filled.fill;
+    } else {
+        // The tempo needs only the length; the sample-size figures need a listed rate.
+        entries.push_back(NoResultEntry("bytes", "Length", "bytes"));
+        fill.seconds = facts.seconds;
+        if (const std::optional<std::int32_t> bars = BarsForTempoRange(facts.seconds)) {
+            fill.bars = *bars;
+        }
+        note = filled.refusal + " Only its tempo is given.";
+    }
+    TempoEntries(entries, fill, args, estimate, analysis.decodedSeconds, filled.fill.has_value());
     withTempo = true;
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::Kind::NoResult && !entry.reason.empty()) {
@@ -233,12 +278,16 @@ Entries FileEntries(const audio::SampleFacts& facts, const std::string& path, co
 
 // "file 12 of 300" on standard error, rewritten in place, once a run over many files or long
 // sounds is under way, and only when standard error is a terminal; cleared before anything else
-// is written there, and at the end.
+// is written there, before anything is written to standard output when that is a terminal too
+// (the same screen, as a rule: a line left there would stand between two files' records), and at
+// the end.
 class Progress {
 public:
-    Progress(std::ostream& err, std::size_t total)
+    Progress(std::ostream& err, std::ostream& out, std::size_t total)
         : m_err(err), m_total(total),
-          m_shown(err.rdbuf() == std::cerr.rdbuf() && ::isatty(STDERR_FILENO) == 1) {}
+          m_shown(err.rdbuf() == std::cerr.rdbuf() && ::isatty(STDERR_FILENO) == 1),
+          m_outShared(m_shown && out.rdbuf() == std::cout.rdbuf() && ::isatty(STDOUT_FILENO) == 1) {
+    }
     ~Progress() { Clear(); }
 
     // `done` files are done, the last of them `seconds` long.
@@ -262,12 +311,19 @@ public:
             m_drawn = false;
         }
     }
+    // Before a record goes to standard output.
+    void BeforeOutput() {
+        if (m_outShared) {
+            Clear();
+        }
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
     std::ostream& m_err;
     std::size_t m_total;
     bool m_shown;
+    bool m_outShared;
     bool m_drawn = false;
     double m_seconds = 0;
     Clock::time_point m_last;
@@ -283,6 +339,9 @@ std::string HexBytes(std::string_view bytes) {
     }
     return hex;
 }
+
+// Thrown out of a run whose output can no longer be written.
+struct OutputFailed {};
 
 // Arguments CLI11 left over: names starting with "-" that are no option of the subcommand.
 int RefuseLeftOver(const Output& output, const std::vector<std::string>& left) {
@@ -377,31 +436,39 @@ int RunFiles(const Output& output, const FileArgs& args) {
     options.readHereWhenNoWorker = [&output](const std::string& note) {
         output.err << "tq-calc: note: " << note << "\n";
     };
-    Progress progress(output.err, files.size());
+    Progress progress(output.err, output.out, files.size());
     const auto show = [&](std::size_t index, const worker::SampleAnalysis& analysis) {
         const std::string& path = files[index];
         const audio::SampleFileResult& read = analysis.read;
         std::string problem = read ? std::string{} : read.error;
         Entries entries;
         bool withTempo = false;
+        std::string rateNote;
         if (read) {
-            entries = FileEntries(*read.facts, path, args, analysis, problem, withTempo);
+            entries = FileEntries(*read.facts, path, args, analysis, problem, withTempo, rateNote);
         }
         // A damaged file is a failure of its own: its note is its error.
         if (analysis.decodedSeconds && problem.empty()) {
             problem = analysis.note;
         }
-        const bool noted = !analysis.note.empty() && analysis.note != problem;
-        if (!problem.empty() || noted) {
+        std::vector<std::string> notes;
+        if (!analysis.note.empty() && analysis.note != problem) {
+            notes.push_back(analysis.note);
+        }
+        if (!rateNote.empty()) {
+            notes.push_back(rateNote);
+        }
+        if (!problem.empty() || !notes.empty()) {
             progress.Clear();
         }
-        if (noted) {
-            output.err << "tq-calc: note: " << EscapeControls(analysis.note) << "\n";
+        for (const std::string& note : notes) {
+            output.err << "tq-calc: note: " << EscapeControls(note) << "\n";
         }
         if (!problem.empty()) {
             output.err << "tq-calc: " << EscapeControls(problem) << "\n";
             code = kExitFailed;
         }
+        progress.BeforeOutput();
         if (json) {
             json->BeginObject();
             json->Key("command");
@@ -417,9 +484,13 @@ int RunFiles(const Output& output, const FileArgs& args) {
                 json->Key("alternatives");
                 WriteAlternativesJson(*json, Strongest(analysis.tempo->alternatives));
             }
-            if (noted) {
+            if (!notes.empty()) {
+                std::string joined;
+                for (const std::string& note : notes) {
+                    joined += (joined.empty() ? "" : "\n") + note;
+                }
                 json->Key("note");
-                json->String(analysis.note);
+                json->String(joined);
             }
             if (!problem.empty()) {
                 json->Key("error");
@@ -431,22 +502,31 @@ int RunFiles(const Output& output, const FileArgs& args) {
             WriteEntriesText(output.out, entries, "  ");
             first = false;
         }
+        // The reader of the output has gone (a pipe closed early with SIGPIPE ignored, a full
+        // disk): no file after this one can be reported, so none is read.
+        if (!output.out) {
+            throw OutputFailed{};
+        }
         progress.At(index + 1, read ? read.facts->seconds : 0.0);
     };
     const std::size_t count = files.size();
-    if (count == 0) {
-        // Folders without a sound file: said by ReportListing, and nothing to read.
-    } else if (args.tempo == "length") {
-        // The headers alone: a run as fast as reading them.
-        worker::ReadEachShared(files, options, worker::WorkersFor(count, kShareHeadersFrom),
-                               [&](std::size_t index, audio::SampleFileResult read) {
-                                   worker::SampleAnalysis analysis;
-                                   analysis.read = std::move(read);
-                                   show(index, analysis);
-                               });
-    } else {
-        worker::AnalyseEachShared(files, TempoRangeFrom(args.range), options,
-                                  worker::WorkersFor(count, kShareAnalysesFrom), show);
+    try {
+        if (count == 0) {
+            // Folders without a sound file: said by ReportListing, and nothing to read.
+        } else if (args.tempo == "length") {
+            // The headers alone: a run as fast as reading them.
+            worker::ReadEachShared(files, options, worker::WorkersFor(count, kShareHeadersFrom),
+                                   [&](std::size_t index, audio::SampleFileResult read) {
+                                       worker::SampleAnalysis analysis;
+                                       analysis.read = std::move(read);
+                                       show(index, analysis);
+                                   });
+        } else {
+            worker::AnalyseEachShared(files, TempoRangeFrom(args.range), options,
+                                      worker::WorkersFor(count, kShareAnalysesFrom), show);
+        }
+    } catch (const OutputFailed&) {
+        return kExitFailed; // Run says that the output could not be written
     }
     if (json) {
         json->EndArray();

@@ -13,6 +13,13 @@ namespace tq::tempo {
 // The bars the tempo speaks of are of four beats (4/4).
 constexpr double kBeatsPerBar = 4.0;
 
+// The tempos a sample's tempo is given within, whatever gives it (its music, or its length over a
+// number of bars): from a beat of three seconds to the fastest pulse the analysis hears (an eighth
+// note at 240 bpm). Outside, a figure is no musical answer: a click of 10 ms taken for one bar
+// would read 24,000 bpm, a 10-minute song taken for one bar 0.4 bpm.
+constexpr double kSlowestSampleBpm = 20.0;
+constexpr double kFastestSampleBpm = 480.0;
+
 enum class TempoSource {
     Length, // the tempo is 60 x beats / seconds: a loop, or no beat in the music
     Music,  // the tempo is the music's own: a cut that is not a loop, or a song

@@ -32,6 +32,8 @@ constexpr std::size_t kMostAhead = 4096;
 // What the workers' threads and the calling thread share.
 class Answers {
 public:
+    struct Stopped {};
+
     Answers(std::size_t count, std::size_t turn)
         : m_count(count), m_turn(turn), m_ring(std::min(count, kMostAhead + turn)) {}
 
@@ -50,9 +52,13 @@ public:
         return std::pair(first, m_taken - first);
     }
 
+    // Throws Stopped once the run has stopped: the worker's thread then leaves its turn at once.
     void Put(std::size_t index, SampleAnalysis answer) {
         {
             const std::lock_guard lock(m_mutex);
+            if (m_stop) {
+                throw Stopped{};
+            }
             m_ring[index % m_ring.size()] = std::move(answer);
         }
         m_changed.notify_all();
@@ -129,12 +135,16 @@ void EachShared(std::span<const std::string> paths, const WorkerOptions& options
     } stopAtEnd{answers};
     for (std::unique_ptr<SoundFileClient>& owned : clients) {
         threads.emplace_back([&answers, &run, paths, client = std::move(owned)]() mutable {
-            while (const auto turnPaths = answers.Take()) {
-                const auto [first, count] = *turnPaths;
-                run(*client, paths.subspan(first, count),
-                    [&answers, first = first](std::size_t index, SampleAnalysis answer) {
-                        answers.Put(first + index, std::move(answer));
-                    });
+            try {
+                while (const auto turnPaths = answers.Take()) {
+                    const auto [first, count] = *turnPaths;
+                    run(*client, paths.subspan(first, count),
+                        [&answers, first = first](std::size_t index, SampleAnalysis answer) {
+                            answers.Put(first + index, std::move(answer));
+                        });
+                }
+            } catch (const Answers::Stopped&) {
+                // The run stopped (`done` threw): the rest of this turn is not wanted.
             }
             client.reset(); // its worker goes with the thread that may have started it
         });

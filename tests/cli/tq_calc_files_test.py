@@ -179,14 +179,22 @@ class FileCommand(unittest.TestCase):
         self.assertNotIn(self.text, out)
 
     def test_refusals_show_the_facts_without_tempo(self):
-        for path, reason in ((self.phone, "8000 Hz"), (self.surround, "3 channels")):
-            with self.subTest(os.path.basename(path)):
-                result, files = self.file_json(path, self.loop)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(reason, result.stderr.decode())
-                self.assertIsNone(files[0]["tempo"])
-                self.assertIn(reason, files[0]["error"])
-                self.assertEqual(files[1]["tempo"]["value"], 120)
+        result, files = self.file_json(self.surround, self.loop)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("3 channels", result.stderr.decode())
+        self.assertIsNone(files[0]["tempo"])
+        self.assertIn("3 channels", files[0]["error"])
+        self.assertEqual(files[1]["tempo"]["value"], 120)
+
+    def test_rate_not_listed_gives_the_tempo_with_a_note(self):
+        # 8000 Hz is not listed: no Length in bytes, the tempo of 2 s as 1 bar, 240 / 2 = 120.
+        result, files = self.file_json(self.phone, self.loop)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("8000 Hz", result.stderr.decode())
+        self.assertIn("8000 Hz", files[0]["note"])
+        self.assertIsNone(files[0]["bytes"])
+        self.assertEqual(files[0]["tempo"]["value"], 120)
+        self.assertEqual(files[1]["tempo"]["value"], 120)
 
     def test_header_that_never_ends_costs_only_its_file(self):
         # libsndfile 1.2.0 loops forever opening this file; the run refuses it after the
@@ -329,6 +337,25 @@ class Worker(unittest.TestCase):
         calc.wait(timeout=30)
         self.assertEqual(reap_within(5), [])
 
+    def test_reader_gone_with_sigpipe_ignored_stops_at_the_first_failed_write(self):
+        # `tq-calc file <many> | head -1` from a shell that ignores SIGPIPE: the first write that
+        # fails ends the run (exit 1, one message); the files after it are never read, so the
+        # missing ones at the end of the list report nothing.
+        missing = os.path.join(self.folder.name, "missing.wav")
+        for mode in (["--tempo", "length"], ["--json", "--tempo", "length"], []):
+            with self.subTest(mode=mode):
+                files = [self.loop] * (2000 if mode and mode[-1] == "length" else 300)
+                calc = subprocess.Popen(
+                    [common.TQ_CALC, "file", *mode, *files, *([missing] * 50)],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                calc.stdout.readline()
+                calc.stdout.close()
+                err = calc.stderr.read().decode()
+                calc.stderr.close()
+                self.assertEqual(calc.wait(timeout=60), 1)
+                self.assertEqual(err, "tq-calc: cannot write the output\n")
+
     def test_closed_standard_streams(self):
         # The worker's socket takes none of the numbers 0, 1, 2: with standard input or error
         # closed the report is written whole; with standard output closed nothing goes into the
@@ -358,6 +385,32 @@ class Worker(unittest.TestCase):
                              "tq-calc: note: no reader process could be started; the headers are "
                              "read in this process, with no time limit, and the tempo comes from "
                              "the length alone\n")
+
+
+    def test_worker_that_cannot_start_blames_no_file(self):
+        # A worker beside tq-calc that the system cannot start (here a stand-in that says what
+        # the loader says of a broken library, and exits as it does): no file is called broken;
+        # the headers are read in tq-calc, and one note says why.
+        loader = ("tq-worker: error while loading shared libraries: libkissfft-float.so.131: "
+                  "file too short")
+        with tempfile.TemporaryDirectory() as lone:
+            copy = os.path.join(lone, "tq-calc")
+            shutil.copy(common.TQ_CALC, copy)
+            worker = os.path.join(lone, "tq-worker")
+            with open(worker, "w") as out:
+                out.write(f"#!/bin/sh\necho '{loader}' >&2\nexit 127\n")
+            os.chmod(worker, 0o755)
+            for mode in ([], ["--tempo", "length"]):
+                with self.subTest(mode=mode):
+                    files = [self.loop] * 6  # from 4 analyses on, shared by several workers
+                    result = run("file", *mode, *files, program=copy)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stdout, run("file", *mode, *files).stdout)
+                    self.assertEqual(
+                        result.stderr.decode(),
+                        f"tq-calc: note: the sound-file reader could not start ({loader}); the "
+                        "headers are read in this process, with no time limit"
+                        + ("" if mode else ", and the tempo comes from the length alone") + "\n")
 
 
 class FileFolder(unittest.TestCase):
@@ -753,6 +806,55 @@ class TempoFile(unittest.TestCase):
     def on_terminal(self, *args):
         return on_terminal(*args)
 
+    @staticmethod
+    def screen(shown):
+        """The lines a terminal shows after `shown`: a carriage return goes back to the line's
+        start, ESC [K erases from there to its end, a newline starts a new line."""
+        lines, line, column = [], [], 0
+        text = shown.decode(errors="replace").replace("\x1b[K", "\x00")
+        for c in text:
+            if c == "\r":
+                column = 0
+            elif c == "\n":
+                lines.append("".join(line))
+                line, column = [], 0
+            elif c == "\x00":
+                del line[column:]
+            else:
+                line[column:column + 1] = [c]
+                column += 1
+        return lines + ["".join(line)]
+
+    def test_progress_cleared_before_the_records_on_one_terminal(self):
+        # Records and progress on the same terminal (as `tq-calc file *.wav` in a shell): the
+        # progress line is cleared before each record, so none is left between them.
+        half, _ = self.files["half.wav"]
+        import pty
+        leader, follower = pty.openpty()
+        try:
+            calc = subprocess.Popen([common.TQ_CALC, "file", *([half] * 40)], stdout=follower,
+                                    stderr=follower, env={**os.environ, "LC_ALL": "C.UTF-8"})
+            os.close(follower)
+            follower = None
+            shown = b""
+            while True:
+                try:
+                    piece = os.read(leader, 65536)
+                except OSError:  # the terminal's other end has gone: all is read
+                    break
+                if not piece:
+                    break
+                shown += piece
+            self.assertEqual(calc.wait(timeout=60), 0)
+        finally:
+            if follower is not None:
+                os.close(follower)
+            os.close(leader)
+        self.assertIn(b"tq-calc: file ", shown)  # the progress was shown
+        lines = self.screen(shown)
+        self.assertEqual([line for line in lines if "tq-calc" in line], [])
+        self.assertEqual(lines.count(half), 40)
+
     def test_progress_on_a_terminal_only(self):
         song, _ = self.files["song.wav"]
         half, _ = self.files["half.wav"]
@@ -769,6 +871,90 @@ class TempoFile(unittest.TestCase):
         self.assertEqual(self.on_terminal("file", half, half, half), (0, b""))
         piped = run("file", *([half] * 40), stdout=subprocess.DEVNULL)
         self.assertEqual(piped.stderr, b"")
+
+
+class SampleTempoBounds(unittest.TestCase):
+    """A file's tempo is given within the tempos a sample's tempo is given within (20 to 480 bpm)
+    and for any sample rate, as the window gives it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        d = cls.folder.name
+        cls.click = os.path.join(d, "click.wav")
+        write_wav(cls.click, 0.01, channels=1)  # 441 frames: 10 ms
+        cls.second = os.path.join(d, "second.wav")
+        write_wav(cls.second, 1, channels=1)
+        cls.rate16k = os.path.join(d, "loop16k.wav")
+        cls.frames16k = write_clicks(cls.rate16k, 100, beat_frames(100, 8, rate=16000),
+                                     rate=16000)  # 2 bars at 100 at 16000 Hz: 4.8 s
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_tempo_outside_what_a_sample_is_read_at_is_no_result(self):
+        # (row, arguments, tempo or None): 240 x bars / seconds outside 20 to 480 bpm is no result,
+        # exit 1 with the reason; inside, the figure. Without bars that fit, the 10 ms click is
+        # taken for 1 bar: 240 / 0.01 = 24000 bpm.
+        rows = [
+            ("click_auto", [self.click], None),
+            ("click_length", ["--tempo", "length", self.click], None),
+            ("click_music", ["--tempo", "music", self.click], None),
+            ("second_100_bars", ["--bars", "100", "--tempo", "length", self.second], None),
+            ("second_2_bars", ["--bars", "2", "--tempo", "length", self.second], 480),
+            ("second_one_bar", ["--bars", "1", "--tempo", "length", self.second], 240),
+            ("second_quarter_bar", ["--bars", "0.25", "--tempo", "length", self.second], 60),
+        ]
+        for name, args, expected in rows:
+            with self.subTest(name):
+                result = run("file", "--json", *args)
+                entry = json.loads(result.stdout)[0]
+                if expected is None:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIsNone(entry["tempo"])
+                    self.assertRegex(entry["error"], r": no Tempo \(\d+ bpm is outside the "
+                                     r"tempos a sample's tempo is given within, 20 to 480 bpm\)$")
+                    self.assertEqual(result.stderr.decode(), f"tq-calc: {entry['error']}\n")
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(entry["tempo"]["value"], expected)
+        text = run("file", self.click)
+        self.assertEqual(text.returncode, 1)
+        self.assertRegex(text.stdout.decode(), r"\n  Tempo +- +bpm\n")
+        self.assertIn(f"{self.click}: no Tempo (24000 bpm is outside", text.stderr.decode())
+
+    def test_tempo_for_any_sample_rate(self):
+        # 16000 Hz is no rate of the Sample Rate list: the sample-size figures are not given, the
+        # tempo is, with a note, as the window gives it. 8 beats over the file's seconds.
+        seconds = self.frames16k / 16000
+        note = (f"{self.rate16k}: its sample rate of 16000 Hz is not in the Sample Rate list. "
+                "Only its tempo is given.")
+        # (row, arguments, expected tempo: exact, or within 2 % for the music's)
+        rows = [
+            ("auto", [], 60 * 8 / seconds),  # the loop of 8 beats
+            ("bars", ["--bars", "1"], f32(240 * 1 / seconds)),  # 50 bpm
+            ("length", ["--tempo", "length"], f32(240 * 2 / seconds)),  # 2 bars: 100 bpm
+            ("music", ["--tempo", "music"], 100),
+        ]
+        for name, args, expected in rows:
+            with self.subTest(name):
+                result = run("file", "--json", *args, self.rate16k)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.decode(), f"tq-calc: note: {note}\n")
+                entry = json.loads(result.stdout)[0]
+                self.assertEqual(entry["rate"], 16000)
+                self.assertIsNone(entry["bytes"])
+                self.assertEqual(entry["note"], note)
+                if name == "music":
+                    self.assertAlmostEqual(entry["tempo"]["value"], expected, delta=100 * 0.02)
+                elif name == "auto":
+                    self.assertAlmostEqual(entry["tempo"]["value"], expected, delta=1e-3)
+                else:
+                    self.assertEqual(entry["tempo"]["value"], expected)
+        text = run("file", self.rate16k)
+        self.assertEqual(text.returncode, 0, text.stderr)
+        self.assertRegex(text.stdout.decode(), r"\n  Length +- +bytes\n  Tempo +100 +bpm\n")
 
 
 class TempoAnswer(unittest.TestCase):
