@@ -590,8 +590,8 @@ class Folder(unittest.TestCase):
 
     def test_progress_as_for_many_files(self):
         with tempfile.TemporaryDirectory() as folder:
-            for i in range(20):
-                write_wav(os.path.join(folder, f"hit{i:02d}.wav"), 0.1, channels=1)
+            for i in range(20):  # 1 s each: 240 bpm as one bar
+                write_wav(os.path.join(folder, f"hit{i:02d}.wav"), 1, channels=1)
             code, shown = on_terminal("file", "--tempo", "length", folder)
             self.assertEqual(code, 0)
             self.assertRegex(shown, rb"file 1[78] of 20")
@@ -943,7 +943,7 @@ class SampleTempoBounds(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr.decode(), f"tq-calc: note: {note}\n")
                 entry = json.loads(result.stdout)[0]
-                self.assertEqual(entry["rate"], 16000)
+                self.assertEqual(entry["rate"]["value"], 16000)
                 self.assertIsNone(entry["bytes"])
                 self.assertEqual(entry["note"], note)
                 if name == "music":

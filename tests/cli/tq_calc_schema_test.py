@@ -37,7 +37,7 @@ ROWS = [
     ("pitch_cent_base", ["pitch", "100", "150", "--cent-base"], 0),
     ("pitch_down", ["pitch", "125", "120"], 0),
     ("pitch_no_result", ["pitch", "0", "95"], 1),
-    ("pitch_cent_base_no_result", ["pitch", "120", "-125", "--cent-base"], 1),
+    ("pitch_cent_base_no_result", ["pitch", "0", "125", "--cent-base"], 1),
     ("stretch", ["stretch", "97", "133"], 0),
     ("stretch_beyond_range", ["stretch", "1e30", "1e-30"], 1),
     ("bar", ["bar", "140", "--sig", "7/8"], 0),
