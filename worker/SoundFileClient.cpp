@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 // writing while the other does too.
 constexpr std::size_t kAheadCount = 32;
 constexpr std::size_t kAheadBytes = 32 * 1024;
+// How long Prepare waits for a new worker to say it has started.
+constexpr std::chrono::milliseconds kReadyWait{2000};
 
 audio::SampleFileResult Failure(const std::string& path, std::string_view reason) {
     audio::SampleFileResult result;
@@ -76,15 +78,20 @@ bool SoundFileClient::Prepare() {
     if (m_ready) {
         return true;
     }
+    // A worker starts in a few milliseconds; one that has not said so within this is slow (its
+    // program on a disk spinning up), not broken, and is not waited for here any longer: its
+    // requests wait for it as ever, each within the wall-clock bound.
+    const Clock::time_point until =
+        Clock::now() + std::min<std::chrono::milliseconds>(m_options.wallLimit, kReadyWait);
     std::vector<std::byte> answer;
-    const Received got = m_inbox->Next(answer, Clock::now() + m_options.wallLimit);
+    const Received got = m_inbox->Next(answer, until);
     const std::optional<Message> message = got == Received::Whole ? Split(answer) : std::nullopt;
     if (message && message->kind == RequestKind::Ready) {
         m_ready = true;
         return true;
     }
     if (got == Received::Late) {
-        return true; // slow to start (a disk spinning up): its requests wait for it as ever
+        return true;
     }
     Stop(true, 2s);
     return false;

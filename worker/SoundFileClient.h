@@ -109,9 +109,10 @@ public:
     void Cancel();
     bool Busy() const { return m_pending.has_value(); }
 
-    // Starts the worker now, if none runs, and waits (up to the wall-clock bound) until it says it
-    // has started, so that another thread can then use this reader; false when none can be
-    // started, or it ended before it said so. Never from an event loop: it waits.
+    // Starts the worker now, if none runs, and waits (up to 2 s, or the wall-clock bound when it
+    // is shorter) until it says it has started, so that another thread can then use this reader;
+    // false when none can be started, or it ended before it said so. Never from an event loop: it
+    // waits.
     bool Prepare();
 
     const WorkerOptions& Options() const { return m_options; }
