@@ -12,6 +12,10 @@ public:
 
     virtual void AppendSystemMenuSeparator() = 0;
     virtual void AppendSystemMenuItem(unsigned command, std::string_view text) = 0;
+    // An entry of the submenu named `submenu`: the entries of one name make one submenu, which
+    // stands where its first entry was appended.
+    virtual void AppendSystemSubmenuItem(std::string_view submenu, unsigned command,
+                                         std::string_view text) = 0;
     // An entry shown with a check mark while `checked`; it can be checked from the start.
     virtual void CheckSystemMenuItem(unsigned command, bool checked) = 0;
     // What the window does with a command of its own: move, size, minimise, restore, close.

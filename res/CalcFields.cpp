@@ -64,12 +64,13 @@ std::span<const std::string_view> ListItemsOf(int control) {
     return {};
 }
 
-void ClearCalculator(CalculatorValues& values, PitchCompensation& pitchCompensation,
-                     SamplePositions& samplePositions) {
+namespace {
+
+template <class Which> void ClearWhere(CalculatorValues& values, Which which) {
     CalculatorValues opening;
     opening.ApplyOpeningValues();
     for (const CalcField& field : kCalcFields) {
-        if (!field.cleared) {
+        if (!field.cleared || !which(field)) {
             continue;
         }
         if (float* number = NumberOf(field, values)) {
@@ -80,10 +81,23 @@ void ClearCalculator(CalculatorValues& values, PitchCompensation& pitchCompensat
             *whole = *WholeOf(field, opening);
         }
     }
+}
+
+} // namespace
+
+void ClearCalculator(CalculatorValues& values, PitchCompensation& pitchCompensation,
+                     SamplePositions& samplePositions) {
+    ClearWhere(values, [](const CalcField&) { return true; });
     pitchCompensation.m_nSemitones = 0;
     pitchCompensation.m_nCents = 0;
     samplePositions.m_fStart = 0.0f;
     samplePositions.m_fEnd = 0.0f;
+}
+
+void ClearFieldsOf(CalculatorValues& values, Calculator calculator, bool inputsToo) {
+    ClearWhere(values, [calculator, inputsToo](const CalcField& field) {
+        return field.calculator == calculator && (inputsToo || field.role == FieldRole::Result);
+    });
 }
 
 } // namespace tq

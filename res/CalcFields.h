@@ -219,4 +219,8 @@ std::span<const std::string_view> ListItemsOf(int control);
 void ClearCalculator(CalculatorValues& values, PitchCompensation& pitchCompensation,
                      SamplePositions& samplePositions);
 
+// One calculator's fields that Clear resets back to their opening values: its results alone, or
+// its inputs too. A sound file's load empties so what it cannot fill from the file.
+void ClearFieldsOf(CalculatorValues& values, Calculator calculator, bool inputsToo);
+
 } // namespace tq

@@ -50,6 +50,13 @@ constexpr ControlTemplate kControls[] = {
     {IDC_CALC_CALC, DefPushButton, "Ca&lc", 465, 225, 50, 15, cs::TabStop},
     {IDC_CALC_CLEAR, PushButton, "&Clear", 465, 242, 50, 15, cs::TabStop},
     {IDCANCEL, PushButton, "E&xit", 465, 260, 50, 14, cs::TabStop},
+    // Sample files and tapping from the button column, above Calc; the loaded sample's tempo
+    // under its line.
+    {IDC_CALC_OPEN, PushButton, "&Open...", 465, 188, 50, 15, cs::TabStop},
+    {IDC_CALC_TAP, PushButton, "&Tap...", 465, 205, 50, 15, cs::TabStop},
+    {IDC_CALC_DOUBLE, PushButton, "x2", 145, 263, 22, 13, cs::TabStop},
+    {IDC_CALC_HALVE, PushButton, "/2", 169, 263, 22, 13, cs::TabStop},
+    {IDC_CALC_EVERYWHERE, PushButton, "Use this tempo &everywhere", 193, 263, 110, 13, cs::TabStop},
     {0, GroupBox, "Pitch to new Bpm", 5, 5, 80, 125, 0},
     {0, Label, "Source Bpm", 10, 15, 51, 8, 0},
     {0, Label, "Target Bpm", 10, 45, 51, 8, 0},
@@ -163,7 +170,9 @@ static_assert(Named(IDC_CALC_CALC, DefPushButton) && Named(IDC_CALC_CLEAR, PushB
               Named(IDC_CALC_BARS_SPIN, UpDown) && Named(IDC_CALC_SAMPLE_LENGTH, PushButton) &&
               Named(IDC_CALC_PITCH_MOD, PushButton) && Named(IDC_CALC_PITCH_RESULT_LABEL, Label) &&
               Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_MOD_NOTE, Label) &&
-              Named(IDC_CALC_SAMPLE_LINE, Label));
+              Named(IDC_CALC_SAMPLE_LINE, Label) && Named(IDC_CALC_OPEN, PushButton) &&
+              Named(IDC_CALC_TAP, PushButton) && Named(IDC_CALC_DOUBLE, PushButton) &&
+              Named(IDC_CALC_HALVE, PushButton) && Named(IDC_CALC_EVERYWHERE, PushButton));
 
 constexpr ControlKind ControlKindOf(FieldKind kind) {
     switch (kind) {
@@ -224,7 +233,7 @@ constexpr DialogTemplate kCalcTemplate{
     .x = 0,
     .y = 0,
     .w = 522,
-    .h = 276,
+    .h = 282,
     .style = ws::Popup | ws::Visible | ws::Caption | ws::SysMenu | ws::MinimizeBox |
              ws::ModalFrame | ws::ThreeD | ws::AppWindow,
     .caption = "Tempolar ( www.varnok.example )",
@@ -245,10 +254,12 @@ constexpr std::array<ToolTipResource, 7> kCalcToolTips{{
 }};
 
 // The two "X" buttons, by the dialog each opens.
-constexpr std::array<AccessibleNameResource, 3> kCalcAccessibleNames{{
+constexpr std::array<AccessibleNameResource, 5> kCalcAccessibleNames{{
     {IDC_CALC_SAMPLE_LENGTH, "Open Sample length dialog"},
     {IDC_CALC_PITCH_MOD, "Open Pitch modification dialog"},
     {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
+    {IDC_CALC_DOUBLE, "Double tempo"},
+    {IDC_CALC_HALVE, "Halve tempo"},
 }};
 
 } // namespace tq

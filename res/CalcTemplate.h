@@ -27,7 +27,7 @@ struct AccessibleNameResource {
     int control;
     std::string_view name;
 };
-extern const std::array<AccessibleNameResource, 3> kCalcAccessibleNames;
+extern const std::array<AccessibleNameResource, 5> kCalcAccessibleNames;
 
 // Controls of template 102 by name. The template table in CalcTemplate.cpp keeps the numbers;
 // it checks at compile time that each name below is a control of its own.
@@ -87,6 +87,14 @@ inline constexpr int IDC_CALC_DELAY_64D = 1055;
 inline constexpr int IDC_CALC_PITCH_MOD_NOTE = 1056; // the pitch modification in force, if any
 // The line that says what the last load of a sound file found.
 inline constexpr int IDC_CALC_SAMPLE_LINE = 1057;
+// The button column's Open... and Tap..., as the system menu's entries and their keys.
+inline constexpr int IDC_CALC_OPEN = 1058;
+inline constexpr int IDC_CALC_TAP = 1059;
+// Under the line: the loaded sample's tempo an octave up ("x2") or down ("/2"), and into every
+// tempo input of the window.
+inline constexpr int IDC_CALC_DOUBLE = 1060;
+inline constexpr int IDC_CALC_HALVE = 1061;
+inline constexpr int IDC_CALC_EVERYWHERE = 1062;
 
 // The labels of the pitch figures, by mode: cents, or the cent-base units some samplers use.
 inline constexpr std::string_view kPitchResultLabelCents = "Result in Cents";

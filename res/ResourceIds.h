@@ -27,5 +27,16 @@ inline constexpr unsigned IDM_OPENSAMPLE = 0x0050;
 // "Remember values": a checked entry; while it holds, the window keeps its values between runs.
 inline constexpr unsigned IDM_REMEMBER = 0x0060;
 inline constexpr unsigned IDS_REMEMBER = 105;
+// The loaded sample's tempo an octave up or down, and into every tempo input of the window.
+inline constexpr unsigned IDM_DOUBLETEMPO = 0x0070;
+inline constexpr unsigned IDS_DOUBLETEMPO = 113;
+inline constexpr unsigned IDM_HALVETEMPO = 0x0080;
+inline constexpr unsigned IDS_HALVETEMPO = 114;
+inline constexpr unsigned IDM_EVERYWHERE = 0x0090;
+inline constexpr unsigned IDS_EVERYWHERE = 115;
+// "Tempo range": a submenu of checked entries, the range the analysis of a sample file chooses
+// within; its entries' commands follow each other from IDM_TEMPORANGE (Automatic) on.
+inline constexpr unsigned IDM_TEMPORANGE = 0x0100;
+inline constexpr unsigned IDS_TEMPORANGE = 116;
 
 } // namespace tq

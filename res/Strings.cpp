@@ -12,9 +12,15 @@ struct StringResource {
 };
 
 constexpr StringResource kStringTable[] = {
-    {IDS_ABOUTBOX, "&About TQ..."},          {IDS_OPENSAMPLE, "&Open sample file...\tCtrl+O"},
-    {IDS_TAPTEMPO, "&Tap tempo...\tCtrl+T"}, {IDS_ONTOP, "Always on to&p"},
+    {IDS_ABOUTBOX, "&About TQ..."},
+    {IDS_OPENSAMPLE, "&Open sample file...\tCtrl+O"},
+    {IDS_TAPTEMPO, "&Tap tempo...\tCtrl+T"},
+    {IDS_ONTOP, "Always on to&p"},
     {IDS_REMEMBER, "Remember &values"},
+    {IDS_DOUBLETEMPO, "&Double tempo\tCtrl+Up"},
+    {IDS_HALVETEMPO, "&Halve tempo\tCtrl+Down"},
+    {IDS_EVERYWHERE, "Use this tempo &everywhere"},
+    {IDS_TEMPORANGE, "Tempo ran&ge"},
 };
 
 } // namespace

@@ -18,6 +18,8 @@ constexpr ControlTemplate kTapTempoControls[] = {
     {0, Label, "Bpm", 85, 5, 50, 8, 0},
     {IDC_TAP_TEMPO, Edit, "", 85, 15, 50, 12, cs::Border | cs::AutoScroll | cs::ReadOnly},
     {IDC_TAP_INFO, Label, kTapHint, 5, 50, 75, 30, cs::MultiLine},
+    // OK then puts the tempo into every tempo input of the calculator window.
+    {IDC_TAP_EVERYWHERE, AutoCheckBox, "Use this tempo &everywhere", 5, 83, 130, 10, cs::TabStop},
 };
 
 } // namespace
@@ -27,7 +29,7 @@ constexpr DialogTemplate kTapTempoTemplate{
     .x = 0,
     .y = 0,
     .w = 141,
-    .h = 86,
+    .h = 98,
     .style = ws::Popup | ws::Caption | ws::SysMenu | ws::ModalFrame,
     .caption = "Tap tempo",
     .fontFace = "MS Sans Serif",

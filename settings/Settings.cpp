@@ -24,6 +24,7 @@ constexpr SettingKey kSamplesCheck{"SamplesCheck", 0};
 constexpr SettingKey kOnTop{"OnTop", 0};
 constexpr SettingKey kRememberValues{"RememberValues", 1};
 constexpr std::string_view kLastFolder = "LastFolder";
+constexpr std::string_view kTempoRange = "TempoRange";
 // The window's remembered values stand apart, so the keys of "TQ" keep their meaning.
 constexpr std::string_view kValuesSection = "Values";
 
@@ -80,6 +81,18 @@ std::optional<std::string> ReadLastFolder() {
 
 void WriteLastFolder(std::string_view folder) {
     static_cast<void>(WritePrivateProfileString(kSection, kLastFolder, folder, kFileName));
+}
+
+std::optional<std::string> ReadTempoRange() {
+    std::optional<std::string> range = GetPrivateProfileString(kSection, kTempoRange, kFileName);
+    if (range && range->empty()) {
+        return std::nullopt;
+    }
+    return range;
+}
+
+void WriteTempoRange(std::string_view range) {
+    static_cast<void>(WritePrivateProfileString(kSection, kTempoRange, range, kFileName));
 }
 
 std::optional<std::string> ReadRememberedValue(std::string_view key) {

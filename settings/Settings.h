@@ -36,6 +36,11 @@ std::optional<std::string> ReadLastFolder();
 // Stores the folder; a name that would break the file's lines (a line break in it) is not stored.
 void WriteLastFolder(std::string_view folder);
 
+// The tempo range the analysis of a sample file chooses within, as its menu entry names it
+// ("88-175", or "Automatic"); nullopt when none is stored.
+std::optional<std::string> ReadTempoRange();
+void WriteTempoRange(std::string_view range);
+
 // A value the calculator window remembered under key, in a section of its own ("Values"), as it
 // was written; nullopt when none is stored. An empty text is a forgotten value.
 std::optional<std::string> ReadRememberedValue(std::string_view key);

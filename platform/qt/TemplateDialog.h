@@ -118,6 +118,8 @@ public:
     // SystemMenu.
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(unsigned command, std::string_view text) override;
+    void AppendSystemSubmenuItem(std::string_view submenu, unsigned command,
+                                 std::string_view text) override;
     void CheckSystemMenuItem(unsigned command, bool checked) override;
     void DefaultSysCommand(unsigned command) override;
 
@@ -187,6 +189,7 @@ private:
         std::string text;
         bool checkable = false;
         bool checked = false;
+        std::string submenu; // empty: an entry of the menu itself
     };
     std::vector<MenuEntry> m_menuEntries;
     bool m_menuOpen = false;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 
 namespace tq::qt {
 
@@ -156,11 +158,16 @@ bool TemplateDialog::HasSystemMenu() const {
 }
 
 void TemplateDialog::AppendSystemMenuSeparator() {
-    m_menuEntries.push_back({0, {}});
+    m_menuEntries.push_back({0, {}, false, false, {}});
 }
 
 void TemplateDialog::AppendSystemMenuItem(unsigned command, std::string_view text) {
-    m_menuEntries.push_back({command, std::string(text)});
+    m_menuEntries.push_back({command, std::string(text), false, false, {}});
+}
+
+void TemplateDialog::AppendSystemSubmenuItem(std::string_view submenu, unsigned command,
+                                             std::string_view text) {
+    m_menuEntries.push_back({command, std::string(text), false, false, std::string(submenu)});
 }
 
 void TemplateDialog::CheckSystemMenuItem(unsigned command, bool checked) {
@@ -219,11 +226,20 @@ void TemplateDialog::ShowSystemMenu(const QPoint& globalPos) {
     QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
     close->setData(SC_CLOSE);
     menu.setDefaultAction(close);
+    std::map<std::string, QMenu*> submenus;
     for (const MenuEntry& entry : m_menuEntries) {
         if (entry.command == 0) {
             menu.addSeparator();
         } else {
-            QAction* action = menu.addAction(QString::fromStdString(entry.text));
+            QMenu* into = &menu;
+            if (!entry.submenu.empty()) {
+                QMenu*& sub = submenus[entry.submenu];
+                if (sub == nullptr) {
+                    sub = menu.addMenu(QString::fromStdString(entry.submenu));
+                }
+                into = sub;
+            }
+            QAction* action = into->addAction(QString::fromStdString(entry.text));
             action->setData(entry.command);
             action->setCheckable(entry.checkable);
             action->setChecked(entry.checked);

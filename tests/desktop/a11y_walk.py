@@ -209,8 +209,9 @@ class ScreenReaderWalk(unittest.TestCase):
 
     def test_3_buttons_say_what_they_do(self):
         names = sorted(n.name for n in self.nodes(self.calc, ("push button",)))
-        self.assertEqual(names, ["Calc", "Clear", "Exit", "Open Pitch modification dialog",
-                                 "Open Sample length dialog"])
+        self.assertEqual(names, ["Calc", "Clear", "Double tempo", "Exit", "Halve tempo",
+                                 "Open Pitch modification dialog", "Open Sample length dialog",
+                                 "Open...", "Tap...", "Use this tempo everywhere"])
         check = self.node(self.calc, "check box", "Cent base = -63,...,63")
         # A new user starts in cents.
         self.assertFalse(check.getState().contains(self.pyatspi.STATE_CHECKED))

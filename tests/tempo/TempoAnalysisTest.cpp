@@ -105,6 +105,9 @@ const TempoCase kTempoCases[] = {
     {"Silence2s", Pattern::Silence, 120, 4, 2, 44100, kNone, 1},
     {"Noise3s", Pattern::Noise, 120, 6, 2, 44100, kNone, 1},
     {"SingleHit2_5s", Pattern::SingleHit, 120, 5, 1, 44100, kNone, 1},
+    // A one-shot of 70 ms whose attack and body are two clicks 35 ms apart: no beat, and no
+    // power of two of bars puts 240 x bars / 0.07 into [80, 160), so no tempo at all.
+    {"OneShot70ms", Pattern::Clicks, 60.0 / 0.035, 2, 1, 44100, kNone, std::nullopt},
     {"HeldTone4s", Pattern::HeldTone, 120, 8, 2, 48000, kNone, 2},
     {"Silence0_5s", Pattern::Silence, 120, 1, 1, 44100, kNone, std::nullopt},
     // At 2 kHz a frame of the onset envelope outlasts a drum hit: the length decides (4 s, 2 bars

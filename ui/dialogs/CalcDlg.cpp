@@ -17,8 +17,11 @@
 #include "ui/dialogs/TapTempoDlg.h"
 #include "ui/framework/DataExchange.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq {
@@ -56,6 +59,27 @@ constexpr int kTempoInputs[] = {IDC_CALC_PITCH_SOURCE_BPM,
                                 IDC_CALC_DELAY_BPM,
                                 IDC_CALC_LFO_BPM};
 constexpr int kDefaultTempoInput = IDC_CALC_DELAY_BPM;
+
+// The tempo inputs "Use this tempo everywhere" fills: both Source Bpm fields, the bar length's
+// Bpm, the delay's and the LFO's.
+constexpr int kEverywhereInputs[] = {IDC_CALC_PITCH_SOURCE_BPM, IDC_CALC_STRETCH_SOURCE_BPM,
+                                     IDC_CALC_BAR_BPM, IDC_CALC_DELAY_BPM, IDC_CALC_LFO_BPM};
+
+// The entries of the system menu's "Tempo range", as the settings file names them and as the
+// menu shows them. Each range spans an octave (its fastest at least twice its slowest less 1),
+// so that every tempo has an octave within it.
+struct TempoRangeChoice {
+    std::string_view name;
+    std::string_view menuText;
+    tempo::TempoRange range;
+};
+constexpr std::array<TempoRangeChoice, 5> kTempoRanges{{
+    {"Automatic", "&Automatic", {}},
+    {"60-120", "&60-120", {60, 120}},
+    {"75-150", "&75-150", {75, 150}},
+    {"88-175", "&88-175", {88, 175}},
+    {"100-200", "&100-200", {100, 200}},
+}};
 
 int TempoInputFor(int focused) {
     for (const int id : kTempoInputs) {
@@ -109,6 +133,11 @@ void CCalcDlg::OnCommand(int id, Notification code) {
         {IDC_CALC_SAMPLE_LENGTH, Notification::Clicked, &CCalcDlg::OnSampleLength},
         {IDC_CALC_CENT_BASE, Notification::Clicked, &CCalcDlg::OnCentBase},
         {IDC_CALC_PITCH_MOD, Notification::Clicked, &CCalcDlg::OnPitchMod},
+        {IDC_CALC_OPEN, Notification::Clicked, &CCalcDlg::OnOpenSampleFile},
+        {IDC_CALC_TAP, Notification::Clicked, &CCalcDlg::OnTapTempo},
+        {IDC_CALC_DOUBLE, Notification::Clicked, &CCalcDlg::OnDoubleTempo},
+        {IDC_CALC_HALVE, Notification::Clicked, &CCalcDlg::OnHalveTempo},
+        {IDC_CALC_EVERYWHERE, Notification::Clicked, &CCalcDlg::OnEverywhere},
     };
     if (!Dispatch<CCalcDlg>(*this, kHandlers, id, code)) {
         CDialog::OnCommand(id, code);
@@ -137,6 +166,26 @@ bool CCalcDlg::OnInitDialog() {
     if (!openSample.empty()) {
         window.AppendSystemMenuSeparator();
         window.AppendSystemMenuItem(IDM_OPENSAMPLE, openSample);
+    }
+    // The loaded sample's tempo, and the range its analysis chooses within.
+    const std::string_view doubleTempo = LoadResourceString(IDS_DOUBLETEMPO);
+    const std::string_view halveTempo = LoadResourceString(IDS_HALVETEMPO);
+    const std::string_view everywhere = LoadResourceString(IDS_EVERYWHERE);
+    const std::string_view tempoRange = LoadResourceString(IDS_TEMPORANGE);
+    if (!doubleTempo.empty() && !halveTempo.empty() && !everywhere.empty() && !tempoRange.empty()) {
+        window.AppendSystemMenuItem(IDM_DOUBLETEMPO, doubleTempo);
+        window.AppendSystemMenuItem(IDM_HALVETEMPO, halveTempo);
+        window.AppendSystemMenuItem(IDM_EVERYWHERE, everywhere);
+        const std::optional<std::string> stored = ReadTempoRange();
+        for (std::size_t i = 0; i < kTempoRanges.size(); ++i) {
+            const unsigned command = IDM_TEMPORANGE + static_cast<unsigned>(i) * 0x10u;
+            window.AppendSystemSubmenuItem(tempoRange, command, kTempoRanges[i].menuText);
+            if (stored && *stored == kTempoRanges[i].name) {
+                m_nTempoRange = i;
+            }
+        }
+        m_range = kTempoRanges[m_nTempoRange].range;
+        ShowTempoRange();
     }
     const std::string_view onTop = LoadResourceString(IDS_ONTOP);
     if (!onTop.empty()) {
@@ -202,10 +251,19 @@ bool CCalcDlg::PreTranslateMessage(const Message& message) {
         }
         return true;
     }
-    // Escape while a sound file is read stops the reading, and only that.
+    // Escape while a sound file is read stops the reading, and only that; so does a press that
+    // comes just after the reading ended, meant for a load that was faster than the hand.
     if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::Escape &&
-        message.modifiers == 0 && SampleLoading()) {
+        message.modifiers == 0 && (SampleLoading() || JustAfterSampleLoad())) {
         CancelSampleLoad();
+        return true;
+    }
+    // Ctrl+Up and Ctrl+Down: the loaded sample's tempo an octave up or down.
+    if (message.kind == MessageKind::KeyDown && message.ownWindow &&
+        (message.key == Key::Up || message.key == Key::Down) && message.modifiers == mk::Control) {
+        if (!message.autoRepeat) {
+            MoveOctave(message.key == Key::Up);
+        }
         return true;
     }
     if (message.kind == MessageKind::KeyDown && message.ownWindow && message.key == Key::T &&
@@ -232,6 +290,7 @@ void CCalcDlg::OnClear() {
     m_spin.SetPos(0);
     UpdateData(false);
     ShowPitchModification();
+    EmptySamplePanel();
 }
 
 // The box has changed its state already; a save that stops before it leaves the previous mode,
@@ -270,14 +329,19 @@ void CCalcDlg::OnSampleLength() {
     Window()->SetFocus(IDC_CALC_SAMPLE_BYTES); // the field the dialog set, not its "X"
 }
 
-// No load afterwards: the result fields change only at the next Calc.
+// OK recalculates, so that the tempo the modification corrects shows at once; after Cancel the
+// result fields change only at the next Calc.
 void CCalcDlg::OnPitchMod() {
     UpdateData(true);
     PitchCompensation& pitch = m_pitchModDlg.Values();
     m_pitchModDlg.SetUnits(m_values.m_bCentBase);
-    m_pitchModDlg.DoModal();
+    const int answer = m_pitchModDlg.DoModal();
     m_values.m_fPitchComp = static_cast<float>(
         PitchCompensationTotal(m_values.m_bCentBase, pitch.m_nSemitones, pitch.m_nCents));
+    if (answer == IDOK) {
+        Calculate(m_values, m_pitchModDlg.Values());
+        UpdateData(false);
+    }
     ShowPitchModification();
     // The result the modification corrects; Enter there runs Calc rather than this dialog again.
     Window()->SetFocus(IDC_CALC_SAMPLE_BPM);
@@ -301,6 +365,15 @@ void CCalcDlg::OnSysCommand(unsigned command) {
         OnOnTop();
     } else if ((command & 0xFFF0u) == IDM_REMEMBER) {
         OnRemember();
+    } else if ((command & 0xFFF0u) == IDM_DOUBLETEMPO) {
+        OnDoubleTempo();
+    } else if ((command & 0xFFF0u) == IDM_HALVETEMPO) {
+        OnHalveTempo();
+    } else if ((command & 0xFFF0u) == IDM_EVERYWHERE) {
+        OnEverywhere();
+    } else if ((command & 0xFFF0u) >= IDM_TEMPORANGE &&
+               (command & 0xFFF0u) < IDM_TEMPORANGE + kTempoRanges.size() * 0x10u) {
+        OnTempoRange(((command & 0xFFF0u) - IDM_TEMPORANGE) / 0x10u);
     } else {
         CDialog::OnSysCommand(command);
     }
@@ -340,6 +413,31 @@ void CCalcDlg::OnRemember() {
     Window()->CheckSystemMenuItem(IDM_REMEMBER, m_bRemember);
 }
 
+// The choice holds for the next load; one that can't be stored still holds for this run.
+void CCalcDlg::OnTempoRange(std::size_t index) {
+    m_nTempoRange = index;
+    m_range = kTempoRanges[index].range;
+    WriteTempoRange(kTempoRanges[index].name);
+    ShowTempoRange();
+}
+
+void CCalcDlg::ShowTempoRange() {
+    for (std::size_t i = 0; i < kTempoRanges.size(); ++i) {
+        Window()->CheckSystemMenuItem(IDM_TEMPORANGE + static_cast<unsigned>(i) * 0x10u,
+                                      i == m_nTempoRange);
+    }
+}
+
+// As a tapped tempo: the text goes into the fields as if typed, and Calc reads them with every
+// other field.
+void CCalcDlg::UseTempoEverywhere(float tempo) {
+    const std::string text = FloatToFieldText(tempo);
+    for (const int id : kEverywhereInputs) {
+        Window()->SetText(id, text);
+    }
+    OnCalc();
+}
+
 void CCalcDlg::OnAbout() {
     CSplashDlg about;
     about.m_bAutoClose = 0;
@@ -353,6 +451,10 @@ void CCalcDlg::OnTapTempo() {
     const int target = TempoInputFor(Window()->FocusedControl());
     CTapTempoDlg tapTempo;
     if (tapTempo.DoModal() != IDOK || !tapTempo.Tempo().has_value()) {
+        return;
+    }
+    if (tapTempo.Everywhere()) {
+        UseTempoEverywhere(*tapTempo.Tempo());
         return;
     }
     Window()->SetText(target, FloatToFieldText(*tapTempo.Tempo()));

@@ -62,6 +62,17 @@ private:
     void OnTapTempo();
     void OnOnTop();
     void OnRemember();
+    // The loaded sample's tempo an octave up or down (CalcSampleFile.cpp): its beats and bars
+    // follow from its exact length, and the fields its load filled are filled again.
+    void OnDoubleTempo() { MoveOctave(true); }
+    void OnHalveTempo() { MoveOctave(false); }
+    void MoveOctave(bool up);
+    // The loaded sample's tempo into every tempo input of the window, then Calc.
+    void OnEverywhere();
+    void UseTempoEverywhere(float tempo);
+    // The range the analysis of a sample file chooses within: the system menu's "Tempo range".
+    void OnTempoRange(std::size_t index);
+    void ShowTempoRange(); // the entry in force checked
     // The note under the tempo of a sample: the pitch modification in force, or nothing.
     void ShowPitchModification();
     void CheckFirstRunSplash(); // runs after a paint has finished, never inside it
@@ -72,17 +83,23 @@ private:
     void LoadSampleFile(const std::string& path, const tempo::TempoRange& range = {});
     void OnSampleReadable();
     void CancelSampleLoad();
-    void ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis);
+    bool JustAfterSampleLoad() const; // within 300 ms of a reading's end
+    // `octave`: the same sample again at another octave, not a new load.
+    void ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis,
+                        bool octave = false);
     // A load starts clean: no pitch modification, and the caption names the file.
     void StartSampleFile(const std::string& path);
+    void EmptySamplePanel(); // no sample shown: after Clear and after a refused load
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run
     CToolTipCtrl m_toolTip;
     const IconResource& m_hIcon;
-    bool m_bSplashShown = false; // the first-run splash opens at most once per run
-    bool m_bOnTop = false;       // the window stays above the others ("Always on top")
-    bool m_bRemember = true;     // the values are kept between runs ("Remember values")
+    bool m_bSplashShown = false;   // the first-run splash opens at most once per run
+    bool m_bOnTop = false;         // the window stays above the others ("Always on top")
+    bool m_bRemember = true;       // the values are kept between runs ("Remember values")
+    std::size_t m_nTempoRange = 0; // the entry of "Tempo range" in force; 0: Automatic
+    tempo::TempoRange m_range;     // its tempos
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
     std::string m_startFile;

@@ -17,6 +17,7 @@
 #include "platform/DescriptorWatch.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "res/CalcFields.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
@@ -27,6 +28,7 @@
 #include "worker/SoundFileClient.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +42,8 @@ namespace {
 constexpr const char* kOpenCaption = "Open sample file";
 // The window timer of the reader's wall-clock bound.
 constexpr unsigned kSampleLoadTimer = 0x5A17;
+// Escape pressed this soon after a reading ended was meant to cancel it, not to close the window.
+constexpr std::chrono::milliseconds kAfterLoadGrace{300};
 
 std::vector<FileTypeFilter> SampleFileFilters() {
     FileTypeFilter sound{"Sound files", {}};
@@ -135,6 +139,12 @@ public:
     std::unique_ptr<DescriptorWatch> watch;
     std::unique_ptr<BusyCursor> busy;
     std::string path;
+    // When the last reading ended: answered, given up or cancelled.
+    std::optional<std::chrono::steady_clock::time_point> ended;
+    // The sample the window shows, as its analysis (at the octave shown); none after Clear or a
+    // refused load.
+    std::string shownPath;
+    std::optional<worker::SampleAnalysis> shown;
 };
 
 CCalcDlg::CCalcDlg(CPitchModDlg& pitchModDlg, CSampleLengthDlg& sampleLengthDlg)
@@ -157,7 +167,7 @@ void CCalcDlg::LoadSampleFile(const std::string& path, const tempo::TempoRange& 
         m_load = std::make_unique<SampleLoad>(worker::WorkerOptions{});
     }
     m_load->path = path;
-    const int socket = m_load->reader.BeginAnalysis(path, range);
+    const int socket = m_load->reader.BeginAnalysis(path, range.Automatic() ? m_range : range);
     if (socket < 0) {
         const std::optional<worker::SampleAnalysis> failed = m_load->reader.PollAnalysis();
         ShowSampleFile(path, failed.value_or(worker::SampleAnalysis{}));
@@ -176,6 +186,7 @@ void CCalcDlg::OnSampleReadable() {
     }
     m_load->watch.reset();
     m_load->busy.reset();
+    m_load->ended = std::chrono::steady_clock::now();
     if (Window() != nullptr) {
         Window()->KillTimer(kSampleLoadTimer);
         ShowSampleFile(m_load->path, *read);
@@ -191,8 +202,14 @@ void CCalcDlg::OnTimer(unsigned id) {
     if (SampleLoading()) {
         m_load->watch.reset();
         m_load->busy.reset();
+        m_load->ended = std::chrono::steady_clock::now();
         ShowSampleFile(m_load->path, m_load->reader.GiveUpAnalysis());
     }
+}
+
+bool CCalcDlg::JustAfterSampleLoad() const {
+    return m_load != nullptr && m_load->ended &&
+           std::chrono::steady_clock::now() - *m_load->ended < kAfterLoadGrace;
 }
 
 void CCalcDlg::CancelSampleLoad() {
@@ -200,6 +217,7 @@ void CCalcDlg::CancelSampleLoad() {
         return;
     }
     m_load->reader.Cancel();
+    m_load->ended = std::chrono::steady_clock::now();
     m_load->watch.reset();
     m_load->busy.reset();
     if (Window() != nullptr) {
@@ -211,39 +229,56 @@ void CCalcDlg::OnDestroy() {
     CancelSampleLoad();
 }
 
-// A refused file leaves every field as it was. An accepted one goes into the record, with every
-// other field saved as a click on Calc saves it, and the calculation pass runs on the record: the
-// exact byte count reaches it as tq-calc file gives it, never through a field's text. A loop gives
-// its bars; the tempo goes into both Source Bpm fields. A cut that is not a loop or a song gives
-// only its tempo, as does a file refused for its sample rate alone.
-void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis) {
+// A refused file leaves every field as it was, and the window shows no sample: the caption, the
+// line and the strip no longer speak of the file before. An accepted one goes into the record,
+// with every other field saved as a click on Calc saves it, and the calculation pass runs on the
+// record: the exact byte count reaches it as tq-calc file gives it, never through a field's text.
+//
+// A load shows only this file: every field it fills comes from the file, and what the file cannot
+// fill is emptied as Clear empties it, never left from an earlier file. The results of every
+// calculator a load fills start empty, so that a result the pass cannot give shows no figure. A
+// loop gives its bars and Bytes -> Bpm its tempo; a cut that is not a loop, a song, or a sound with
+// no beat whose length no power of two of bars fits gives no bar count, and Bytes -> Bpm is
+// emptied. A file refused for its sample rate alone, or a damaged one (its length is not there),
+// empties both calculators of the format. The tempo goes into both Source Bpm fields; a load
+// without one empties them.
+void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis,
+                              bool octave) {
     const audio::SampleFileResult& read = analysis.read;
     const audio::SampleFillResult result =
         read ? audio::FillFromFacts(*read.facts, path) : audio::SampleFillResult{{}, read.error};
     const std::optional<tempo::TempoEstimate>& estimate = analysis.tempo;
     const bool hasTempo = estimate && estimate->tempo;
-    const bool music = hasTempo && estimate->source == tempo::TempoSource::Music;
-    // A cut that is not a loop, or a song: its tempo, and nothing for the format's calculators,
-    // whose figures hold for loops.
-    const bool tempoOnly = hasTempo && ((result && music) || (!result && result.rateOnly));
     // A damaged file's length is not there: only the tempo of the music of the part that decoded
     // counts (the analysis gives no other), and without one the file gives nothing.
     const bool damaged = analysis.decodedSeconds.has_value();
+    // Without the format's fill: a rate not listed, or a damaged file; only its tempo is shown.
+    const bool tempoOnly = hasTempo && (damaged || (!result && result.rateOnly));
     if ((!result && !tempoOnly) || (damaged && !hasTempo)) {
+        EmptySamplePanel();
         // The name may hold control characters; the message shows them escaped.
         MessageBox(EscapeControls(result ? analysis.note : result.refusal), IDP_SAMPLEFILE);
         return;
     }
     UpdateData(true);
-    StartSampleFile(path);
+    if (!octave) {
+        StartSampleFile(path);
+    }
+    m_load->shownPath = path;
+    m_load->shown = analysis;
+    for (const Calculator calculator :
+         {Calculator::Pitch, Calculator::Stretch, Calculator::WavSize, Calculator::SampleTempo}) {
+        ClearFieldsOf(m_values, calculator, false);
+    }
     std::optional<double> bars;
     std::optional<double> tempo;
     std::string why;
     if (tempoOnly) {
         tempo = estimate->tempo;
         bars = estimate->loop ? estimate->bars : std::nullopt;
-        audio::FillSourceTempo(*tempo, m_values);
-        if (!result) {
+        ClearFieldsOf(m_values, Calculator::WavSize, true);
+        ClearFieldsOf(m_values, Calculator::SampleTempo, true);
+        if (!result && !damaged) {
             why = std::to_string(read.facts->rate) + " Hz not listed";
         }
     } else {
@@ -252,9 +287,13 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
             audio::TakeTempo(*estimate, fill);
         }
         audio::FillValues(fill, m_values);
+        if (!fill.bars) {
+            ClearFieldsOf(m_values, Calculator::SampleTempo, true);
+        }
         bars = fill.bars;
         tempo = fill.tempo;
     }
+    audio::FillSourceTempo(tempo.value_or(0.0), m_values);
     // The line gives the analysis's tempo as the Source Bpm fields show it: for a loop, the
     // exact tempo of its frames, or the tempo the musician typed (174, not 173.999) when that one
     // gives the length to within a frame. Bytes -> Bpm shows the tempo of the exact byte count,
@@ -271,6 +310,58 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
     Window()->SetText(
         IDC_CALC_SAMPLE_LINE,
         SampleLine(path, estimate.value_or(tempo::TempoEstimate{}), bars, tempo, why));
+}
+
+// The caption names the program alone, the line is empty: no sample is shown.
+void CCalcDlg::EmptySamplePanel() {
+    if (m_load) {
+        m_load->shown.reset();
+    }
+    Window()->SetCaption(Template().caption);
+    Window()->SetText(IDC_CALC_SAMPLE_LINE, "");
+}
+
+// An octave up doubles the tempo and the beats the sample spans, down halves both; the length
+// stays. A loop stays a loop of its exact length: its tempo is that of its new beat count over
+// its frames, as the musician would type it (TypedTempo), so that up and down come back to the
+// tempo the load showed. A loop whose bars would leave the range of the bar count (from one beat
+// up to 100 bars) keeps its octave.
+void CCalcDlg::MoveOctave(bool up) {
+    if (!m_load || !m_load->shown || !m_load->shown->tempo || !m_load->shown->tempo->tempo) {
+        return;
+    }
+    worker::SampleAnalysis moved = *m_load->shown;
+    tempo::TempoEstimate& estimate = *moved.tempo;
+    const double times = up ? 2.0 : 0.5;
+    const double beats = estimate.beats.value_or(estimate.bars.value_or(0.0) * tempo::kBeatsPerBar);
+    if (!(beats > 0)) {
+        return;
+    }
+    estimate.beats = beats * times;
+    estimate.bars = *estimate.beats / tempo::kBeatsPerBar;
+    const std::optional<audio::SampleFacts>& facts = moved.read.facts;
+    if (estimate.loop) {
+        if (*estimate.bars < kMinBars || *estimate.bars > kMaxBars) {
+            return;
+        }
+        estimate.tempo = facts && facts->frames > 0 && facts->rate > 0
+                             ? tempo::TypedTempo(*estimate.beats, facts->frames, facts->rate)
+                             : *estimate.tempo * times;
+    } else {
+        estimate.tempo = *estimate.tempo * times;
+    }
+    if (estimate.tempoMusic) {
+        *estimate.tempoMusic *= times;
+    }
+    ShowSampleFile(m_load->shownPath, moved, true);
+}
+
+// The tempo the Source Bpm fields took from the load, at the octave shown.
+void CCalcDlg::OnEverywhere() {
+    if (!m_load || !m_load->shown || !m_load->shown->tempo || !m_load->shown->tempo->tempo) {
+        return;
+    }
+    UseTempoEverywhere(static_cast<float>(*m_load->shown->tempo->tempo));
 }
 
 // A modification set for an earlier sample would silently change this one's tempo.

@@ -58,6 +58,7 @@ void CTapTempoDlg::DoDataExchange(CDataExchange& dx) {
     const ExchangeEntry list[] = {
         StringText(IDC_TAP_TEMPO, m_strTempo),
         StringText(IDC_TAP_INFO, m_strInfo),
+        Check(IDC_TAP_EVERYWHERE, m_bEverywhere),
     };
     dx.Run(list);
 }
@@ -68,6 +69,7 @@ bool CTapTempoDlg::OnInitDialog() {
     m_tempo.reset();
     m_strTempo.clear();
     m_strInfo = kTapHint;
+    m_bEverywhere = 0;
     CDialog::OnInitDialog();
     return true; // the focus on the first tab stop, the Tap button
 }
@@ -92,6 +94,7 @@ void CTapTempoDlg::OnTap(std::uint64_t milliseconds) {
         m_strTempo = FloatToFieldText(*m_tempo);
     }
     m_strInfo = TapInfoText(estimate);
+    m_bEverywhere = Window()->GetCheck(IDC_TAP_EVERYWHERE); // the load below writes it back
     UpdateData(false);
 }
 

@@ -19,6 +19,8 @@ public:
     // The tempo shown when the dialog ended, rounded as RoundedTempo says and exactly as the field
     // wrote it; none when no series reached two taps.
     std::optional<float> Tempo() const { return m_tempo; }
+    // Whether the tempo goes into every tempo input of the calculator window, not only one.
+    bool Everywhere() const { return m_bEverywhere != 0; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -29,9 +31,10 @@ private:
     void OnTap(std::uint64_t milliseconds);
 
     TapTempo m_tapper;
-    std::optional<float> m_tempo; // the last figure found, kept while a new series starts
-    std::string m_strTempo;       // the tempo field's text
-    std::string m_strInfo;        // taps and spread
+    std::optional<float> m_tempo;   // the last figure found, kept while a new series starts
+    std::string m_strTempo;         // the tempo field's text
+    std::string m_strInfo;          // taps and spread
+    std::int32_t m_bEverywhere = 0; // the tick "Use this tempo everywhere"; each opening clears it
 };
 
 // The info line for an estimate: "1 tap", "2 taps", "8 taps, ± 0.14 bpm". The spread is given

@@ -69,12 +69,16 @@ protected:
         m_settings.emplace(iniText);
     }
 
-    // Runs the calculator window with the script acting in it, then closes it with Escape.
+    // Runs the calculator window with the script acting in it, then closes it with Escape, or
+    // with its close box when the script ended just after a load (Escape then stays in the window).
     int RunCalc(const std::function<void(QDialog*)>& script) {
         const int result = RunScript(m_calc, [script](QDialog* calc) {
             script(calc);
             if (ActiveDialog(kCalcTemplateId) == calc) {
                 PressKeyIn(calc, Qt::Key_Escape);
+            }
+            if (ActiveDialog(kCalcTemplateId) == calc) {
+                calc->close();
             }
         });
         EXPECT_NE(result, kLeftOpen) << "something in front kept the calculator window open";

@@ -76,6 +76,11 @@ const Expected kCalcLayout[] = {
     {IDC_CALC_CALC, Role::Button, "Ca&lc", 465, 225, 50, 15, true},
     {IDC_CALC_CLEAR, Role::Button, "&Clear", 465, 242, 50, 15, true},
     {IDCANCEL, Role::Button, "E&xit", 465, 260, 50, 14, true},
+    {IDC_CALC_OPEN, Role::Button, "&Open...", 465, 188, 50, 15, true},
+    {IDC_CALC_TAP, Role::Button, "&Tap...", 465, 205, 50, 15, true},
+    {IDC_CALC_DOUBLE, Role::Button, "x2", 145, 263, 22, 13, true},
+    {IDC_CALC_HALVE, Role::Button, "/2", 169, 263, 22, 13, true},
+    {IDC_CALC_EVERYWHERE, Role::Button, "Use this tempo &everywhere", 193, 263, 110, 13, true},
     {0, Role::Group, "Pitch to new Bpm", 5, 5, 80, 125, false},
     {0, Role::Text, "Source Bpm", 10, 15, 51, 8, false},
     {0, Role::Text, "Target Bpm", 10, 45, 51, 8, false},
@@ -214,6 +219,7 @@ const Expected kTapTempoLayout[] = {
     {IDC_TAP_TEMPO, Role::Result, "", 85, 15, 50, 12, false},
     {IDC_TAP_INFO, Role::Text, "Tap the beat: Space, Enter, T or a click on Tap.", 5, 50, 75, 30,
      false},
+    {IDC_TAP_EVERYWHERE, Role::Check, "Use this tempo &everywhere", 5, 83, 130, 10, true},
 };
 
 int PixelsX(int dlu) {
@@ -426,7 +432,7 @@ constexpr std::size_t kCalcGroupCount = 8;
 
 TEST_F(CalcWindowTest, CalculatorWindowLayout) {
     RunCalc([](QDialog* calc) {
-        CheckLayout(calc, kCalcLayout, kCalcTemplate, 783, 449);
+        CheckLayout(calc, kCalcLayout, kCalcTemplate, 783, 458);
         ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
     });
 }
@@ -443,7 +449,7 @@ TEST_F(CalcWindowTest, CalculatorWindowLayoutInCentBase) {
         }
     }
     RunCalc([&](QDialog* calc) {
-        CheckLayout(calc, layout, kCalcTemplate, 783, 449);
+        CheckLayout(calc, layout, kCalcTemplate, 783, 458);
         ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
     });
 }
@@ -461,6 +467,8 @@ TEST_F(CalcWindowTest, CalculatorWindowLayoutNamesTheNewControls) {
         {IDC_CALC_DELAY_32TH, "32nd, DDL Calculator"},
         {IDC_CALC_PITCH_CENTS, "Result in Cents, Pitch to new Bpm"},
         {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
+        {IDC_CALC_DOUBLE, "Double tempo"},
+        {IDC_CALC_HALVE, "Halve tempo"},
     };
     RunCalc([&](QDialog* calc) {
         for (const auto& [id, accessible] : names) {
@@ -513,7 +521,8 @@ TEST_F(CalcWindowTest, PitchModificationDialogLayoutInCents) {
 TEST_F(CalcWindowTest, TapTempoDialogLayout) {
     CTapTempoDlg tapTempo;
     RunScript(tapTempo, [](QDialog* dialog) {
-        CheckLayout(dialog, kTapTempoLayout, kTapTempoTemplate, 212, 140);
+        CheckLayout(dialog, kTapTempoLayout, kTapTempoTemplate, 212, 159);
+        ExpectNoOverlap(dialog, std::size(kTapTempoLayout));
         PressKeyIn(dialog, Qt::Key_Escape);
     });
 }

@@ -1,6 +1,6 @@
 // The Pitch modification dialog opened from the calculator window's second "X" button: the unit
-// note by mode, the compensation it leaves in the record, its effect at the next Calc, Cancel,
-// and the double save of OK.
+// note by mode, the compensation it leaves in the record, its effect after OK and at the next
+// Calc, Cancel, and the double save of OK.
 #include "CalcWindowFixture.h"
 
 #include <QLabel>
@@ -37,7 +37,7 @@ struct PitchCase {
     const char* cents;
     const char* note;
     float compensation; // m_fPitchComp after OK
-    const char* tempo;  // the bytes-to-tempo result at the next Calc
+    const char* tempo;  // the bytes-to-tempo result after OK, and at the next Calc
     const char* shown;  // the note beside that result: the modification in force
     friend void PrintTo(const PitchCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -83,7 +83,9 @@ TEST_P(PitchModTest, OkSetsTheCompensationForTheNextCalc) {
         });
         EXPECT_EQ(std::bit_cast<std::uint32_t>(m_calc.Values().m_fPitchComp),
                   std::bit_cast<std::uint32_t>(row.compensation));
-        EXPECT_EQ(Text(calc, IDC_CALC_LFO_BPM), "1.50") << "no load after the dialog";
+        // OK recalculates: the tempo the modification corrects shows at once.
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM).toStdString(), row.tempo);
+        EXPECT_EQ(Text(calc, IDC_CALC_LFO_BPM), "1.5") << "no load after the dialog";
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_MOD_NOTE).toStdString(), row.shown);
         // The longest note, a two-digit change of both, fits its label.
         auto* note = Control<QLabel>(calc, IDC_CALC_PITCH_MOD_NOTE);

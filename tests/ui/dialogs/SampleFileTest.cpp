@@ -346,29 +346,27 @@ TEST_F(SampleTempoTest, HalfABarGivesAFractionOfABar) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(SampleTempoTest, SongFillsTheSourceBpmFieldsAndTheLineOnly) {
+TEST_F(SampleTempoTest, SongFillsTheSourceBpmFieldsAndItsLengthButNoBars) {
     // 30 s of a backbeat at 127.8 bpm: 63.9 beats, no whole number of them.
     const auto song = Made("song.wav", test::Pattern::Backbeat, 127.8, 30 * 22050, 22050);
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_BARS, "3");
+        Type(calc, IDC_CALC_SAMPLE_BYTES, "1000");
         PressKeyIn(calc, Qt::Key_Return);
-        const auto before = Snapshot(calc);
         EXPECT_TRUE(Drop(calc, calc, {song}));
-        auto after = Snapshot(calc);
         const QString source = Text(calc, IDC_CALC_PITCH_SOURCE_BPM);
         EXPECT_NEAR(source.toDouble(), 127.8, 127.8 * 0.02);
         EXPECT_EQ(Text(calc, IDC_CALC_STRETCH_SOURCE_BPM), source);
         EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_LINE),
                   "song.wav: not a loop, " + source + " bpm from the music");
         ExpectLineFits(calc);
-        // Nothing else changed: the bars, Bytes -> Bpm and Size of a Wav file stay.
-        after.erase(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
-        after.erase(QString::number(IDC_CALC_STRETCH_SOURCE_BPM));
-        auto expected = before;
-        expected.erase(QString::number(IDC_CALC_PITCH_SOURCE_BPM));
-        expected.erase(QString::number(IDC_CALC_STRETCH_SOURCE_BPM));
-        // The calculators that start from the tempo have no target yet: no new result.
-        EXPECT_EQ(after, expected);
+        // Size of a Wav file takes the song: 22050 x 30 x 2 x 2 bytes. Bytes -> Bpm, whose tempo
+        // needs a bar count, is emptied: no typed bars and no bytes of before remain.
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SECONDS), "30");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "2646000");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "0");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -450,16 +448,18 @@ TEST_F(SampleTempoTest, UnlistedRateGivesItsTempoOnly) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// No power of two puts a 1-second sample into [80, 160): the bars typed stay, and the tempo is
-// 240 x 3 / 1 = 720.
-TEST_F(SampleFileTest, BarsStayWhenNoPowerOfTwoFits) {
+// No power of two puts a 1-second sample into [80, 160), and a sine shows no beat: no tempo, and
+// the bars typed before go, so that Bytes -> Bpm shows none either (not 240 x 3 / 1 = 720).
+TEST_F(SampleFileTest, NoTempoWhenNoPowerOfTwoFits) {
     const auto beat = Sox("beat.wav", "-r 48000 -c 1 -b 16", 48000, 48000);
     RunCalc([&](QDialog* calc) {
         Type(calc, IDC_CALC_BARS, "3");
         EXPECT_TRUE(Drop(calc, calc, {beat}));
-        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "3");
-        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "96000"); // 48000 x 1 x 2
-        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "720");
+        EXPECT_EQ(Text(calc, IDC_CALC_BARS), "1");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BYTES), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_SAMPLE_BPM), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_WAV_SIZE), "96000"); // 48000 x 1 x 16 / 8 x 1
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "0");
     });
 }
 

@@ -19,7 +19,8 @@ namespace {
 struct MenuEntry {
     QString text;
     bool enabled = false;
-    QChar letter; // upper case; null when the entry has none
+    QChar letter;         // upper case; null when the entry has none
+    bool submenu = false; // its letter opens a submenu, and runs nothing itself
 };
 
 // The letter after the "&" of an entry's text, as the menu reads it.
@@ -57,7 +58,8 @@ std::vector<MenuEntry> Entries(QDialog* calc) {
     WithSystemMenu(calc, [&](QMenu* menu) {
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator()) {
-                entries.push_back({action->text(), action->isEnabled(), Mnemonic(action->text())});
+                entries.push_back({action->text(), action->isEnabled(), Mnemonic(action->text()),
+                                   action->menu() != nullptr});
             }
         }
     });
@@ -118,7 +120,7 @@ TEST_F(CalcWindowTest, SystemMenuLettersAreUniqueAndEachRunsItsEntry) {
                 close = &entry; // ends the window: last
                 continue;
             }
-            if (!entry.enabled) {
+            if (!entry.enabled || entry.submenu) {
                 continue;
             }
             SCOPED_TRACE(entry.text.toStdString());

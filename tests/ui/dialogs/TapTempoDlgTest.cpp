@@ -375,5 +375,28 @@ TEST_F(CalcWindowTest, TapTempoFromTheSystemMenu) {
     EXPECT_EQ(opened, 1);
 }
 
+// The tick "Use this tempo everywhere", set after the taps: OK puts 120 into every tempo input
+// and calculates (a bar of 4/4 lasts 4 x 60 / 120 = 2 s, a quarter note 500 ms, the LFO runs at
+// 120 / 60 = 2 Hz). The Tap... button opens the dialog.
+TEST_F(CalcWindowTest, TapTempoTickPutsTheTempoEverywhere) {
+    RunCalc([&](QDialog* calc) {
+        WhenOpen(kTapTempoTemplateId, [](QDialog* tap) {
+            TapSeries(tap, How::Space, {0, 500, 1000});
+            Click(tap, IDC_TAP_EVERYWHERE);
+            Click(tap, IDOK);
+        });
+        Click(calc, IDC_CALC_TAP);
+        for (const int id : {IDC_CALC_PITCH_SOURCE_BPM, IDC_CALC_STRETCH_SOURCE_BPM,
+                             IDC_CALC_BAR_BPM, IDC_CALC_DELAY_BPM, IDC_CALC_LFO_BPM}) {
+            EXPECT_EQ(Text(calc, id), "120") << id;
+        }
+        EXPECT_EQ(Text(calc, IDC_CALC_PITCH_TARGET_BPM), "0");
+        EXPECT_EQ(Text(calc, IDC_CALC_BAR_SECONDS), "2");
+        EXPECT_EQ(Text(calc, IDC_CALC_DELAY_4TH), "500");
+        EXPECT_EQ(Text(calc, IDC_CALC_LFO_HZ), "2");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
 } // namespace
 } // namespace tq::test
