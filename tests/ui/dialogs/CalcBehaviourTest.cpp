@@ -322,6 +322,11 @@ TEST_F(CalcWindowTest, TabWalksTheInputsThenTheButtonsThenTheCheckBox) {
                                     IDC_CALC_CALC,
                                     IDC_CALC_CLEAR,
                                     2,
+                                    IDC_CALC_OPEN,
+                                    IDC_CALC_TAP,
+                                    IDC_CALC_DOUBLE,
+                                    IDC_CALC_HALVE,
+                                    IDC_CALC_EVERYWHERE,
                                     IDC_CALC_CENT_BASE,
                                     IDC_CALC_PITCH_SOURCE_BPM};
     std::vector<int> walked;
@@ -347,7 +352,8 @@ TEST_F(CalcWindowTest, ArrowKeysOnButtonsMoveWithinTheirGroup) {
     const ArrowRow rows[] = {
         {"DownOnCalcGoesToClear", 21, Qt::Key_Down, IDC_CALC_CLEAR},
         {"RightOnClearGoesToExit", 22, Qt::Key_Right, 2},
-        {"DownOnExitPassesTheGroupBoxAndWraps", 23, Qt::Key_Down, IDC_CALC_PITCH_SOURCE_BPM},
+        {"DownOnExitGoesToOpen", 23, Qt::Key_Down, IDC_CALC_OPEN},
+        {"DownOnEverywherePassesTheGroupBoxAndWraps", 28, Qt::Key_Down, IDC_CALC_PITCH_SOURCE_BPM},
         {"UpOnCalcGoesToTheSecondX", 21, Qt::Key_Up, IDC_CALC_PITCH_MOD},
     };
     RunCalc([&](QDialog* calc) {

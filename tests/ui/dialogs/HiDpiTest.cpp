@@ -75,7 +75,7 @@ TEST_F(CalcWindowTest, HiDpiBorderedControlsDrawnAtTheirScaledRectangles) {
                 << "right edge of " << c.id << " at scale " << scale;
             ++checked;
         }
-        EXPECT_EQ(checked, 24); // 19 bordered fields (the bars field aside), five push buttons
+        EXPECT_EQ(checked, 29); // 19 bordered fields (the bars field aside), ten push buttons
     });
 }
 
