@@ -23,8 +23,8 @@ constexpr double kLandingSeconds = 0.02;
 class Profile {
 public:
     Profile(std::span<const float> values, double bar, double rate)
-        : m_columns(static_cast<std::size_t>(std::floor(bar)), 0.0),
-          m_reach(static_cast<std::ptrdiff_t>(std::ceil(kLandingSeconds * rate))) {
+        : m_columns(static_cast<std::size_t>(std::floor(bar)), 0.0) {
+        const auto reach = static_cast<std::ptrdiff_t>(std::ceil(kLandingSeconds * rate));
         const std::size_t columns = m_columns.size();
         std::vector<double> counts(columns, 0.0);
         const double width = bar / static_cast<double>(columns);
@@ -46,24 +46,30 @@ public:
             column -= floor;
         }
         top = *std::max_element(m_columns.begin(), m_columns.end());
+        // The highest column within reach of each, once: the bar's starts are all tried, each
+        // asking for a dozen places.
+        const auto count = static_cast<std::ptrdiff_t>(columns);
+        m_reached.assign(columns, -INFINITY);
+        for (std::ptrdiff_t c = 0; c < count; ++c) {
+            for (std::ptrdiff_t o = c - reach; o <= c + reach; ++o) {
+                m_reached[static_cast<std::size_t>(c)] =
+                    std::max(m_reached[static_cast<std::size_t>(c)],
+                             m_columns[static_cast<std::size_t>(((o % count) + count) % count)]);
+            }
+        }
     }
 
     double At(double place) const {
         const auto columns = static_cast<std::ptrdiff_t>(m_columns.size());
         const auto centre = static_cast<std::ptrdiff_t>(std::lround(place));
-        double highest = -INFINITY;
-        for (std::ptrdiff_t c = centre - m_reach; c <= centre + m_reach; ++c) {
-            highest = std::max(
-                highest, m_columns[static_cast<std::size_t>(((c % columns) + columns) % columns)]);
-        }
-        return highest;
+        return m_reached[static_cast<std::size_t>(((centre % columns) + columns) % columns)];
     }
 
     double top = 0;
 
 private:
     std::vector<double> m_columns;
-    std::ptrdiff_t m_reach;
+    std::vector<double> m_reached; // the highest column within a hit's landing reach
 };
 
 } // namespace

@@ -86,76 +86,151 @@ void MonoDecimator::Add(std::span<const float> interleaved) {
     }
 }
 
-OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
-    OnsetEnvelope envelope;
-    envelope.rate = rate / static_cast<double>(kOnsetHop);
-    // The first frames lie before the start, so that a hit at the very start rises into them
-    // as any later hit does and shows the same shape a little later.
-    const std::size_t lead = kOnsetFrame / 2 / kOnsetHop;
-    const std::size_t hops = lead + (mono.size() + kOnsetHop - 1) / kOnsetHop;
-    if (hops == 0) {
-        return envelope;
+namespace {
+
+// The spectral flux hop by hop: the window, the plan, the bands and the magnitudes of the frame
+// before, so that hops can be made in parts and over more than one signal.
+class Flux {
+public:
+    explicit Flux(double rate) : m_window(kOnsetFrame), m_fft(kOnsetFrame) {
+        for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+            m_window[i] =
+                static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi *
+                                                        static_cast<double>(i) / kOnsetFrame));
+        }
+        // Bin k lies at k x rate / kOnsetFrame; the steady bin 0 is left out of the low band.
+        const auto bandEnd = [&](double hz) {
+            return static_cast<std::size_t>(std::clamp(std::floor(hz * kOnsetFrame / rate) + 1, 2.0,
+                                                       static_cast<double>(kBins)));
+        };
+        m_lowBins = bandEnd(kLowBandHz);
+        m_kickBins = bandEnd(kKickBandHz);
+        m_snareBins = std::max(m_lowBins, bandEnd(kSnareBandHz));
     }
+
+    // The hops [from, to) of the envelope of `mono` (silence on either side), appended to
+    // `envelope`; `previous` holds the magnitudes of the frame before `from`.
+    void Hops(std::span<const float> mono, std::size_t from, std::size_t to,
+              OnsetEnvelope& envelope) {
+        const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
+        const auto size = static_cast<std::ptrdiff_t>(mono.size());
+        for (std::size_t h = from; h < to; ++h) {
+            const std::ptrdiff_t first = FrameStart(h) - half;
+            if (first >= 0 && first + static_cast<std::ptrdiff_t>(kOnsetFrame) <= size) {
+                const float* samples = mono.data() + first;
+                for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+                    m_frame[i] = samples[i] * m_window[i];
+                }
+            } else {
+                for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+                    const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
+                    m_frame[i] = at >= 0 && at < size
+                                     ? mono[static_cast<std::size_t>(at)] * m_window[i]
+                                     : 0.0f;
+                }
+            }
+            const std::span<const RealFft::Complex> spectrum = m_fft.Forward(m_frame);
+            for (std::size_t k = 0; k < kBins; ++k) {
+                const float power = spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i;
+                m_current[k] = LogOnePlus(kCompression * std::sqrt(power));
+                m_rises[k] = std::max(0.0f, m_current[k] - previous[k]);
+            }
+            std::swap(previous, m_current);
+            // The bands nest: the kick's bins are the first of the low band's, which are the
+            // first of all but the steady bin 0.
+            const std::span<const float> rising(m_rises);
+            const float kickFlux = Sum(rising.subspan(1, m_kickBins - 1));
+            const float lowFlux =
+                kickFlux + Sum(rising.subspan(m_kickBins, m_lowBins - m_kickBins));
+            const float snareFlux = Sum(rising.subspan(m_lowBins, m_snareBins - m_lowBins));
+            envelope.values.push_back(m_rises[0] + lowFlux + snareFlux +
+                                      Sum(rising.subspan(m_snareBins)));
+            envelope.low.push_back(lowFlux);
+            envelope.kick.push_back(kickFlux);
+            envelope.snare.push_back(snareFlux);
+        }
+    }
+
+    // The first frames lie before the start, so that a hit at the very start rises into them as
+    // any later hit does and shows the same shape a little later.
+    static constexpr std::size_t kLead = kOnsetFrame / 2 / kOnsetHop;
+    static constexpr std::size_t kBins = kOnsetFrame / 2 + 1;
+
+    // Where hop h's frame is centred in the signal.
+    static std::ptrdiff_t FrameStart(std::size_t h) {
+        return (static_cast<std::ptrdiff_t>(h) - static_cast<std::ptrdiff_t>(kLead)) *
+               static_cast<std::ptrdiff_t>(kOnsetHop);
+    }
+    static std::size_t HopsOf(std::size_t samples) {
+        return kLead + (samples + kOnsetHop - 1) / kOnsetHop;
+    }
+
+    std::vector<float> previous = std::vector<float>(kBins, 0.0f); // silence before the start
+
+private:
+    std::vector<float> m_window;
+    RealFft m_fft;
+    std::size_t m_lowBins = 0;
+    std::size_t m_kickBins = 0;
+    std::size_t m_snareBins = 0;
+    std::vector<float> m_frame = std::vector<float>(kOnsetFrame);
+    std::vector<float> m_current = std::vector<float>(kBins);
+    std::vector<float> m_rises = std::vector<float>(kBins);
+};
+
+void Reserve(OnsetEnvelope& envelope, std::size_t hops) {
     envelope.values.reserve(hops);
     envelope.low.reserve(hops);
     envelope.kick.reserve(hops);
     envelope.snare.reserve(hops);
+}
 
-    std::vector<float> window(kOnsetFrame);
-    for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-        window[i] = static_cast<float>(
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / kOnsetFrame));
-    }
-    RealFft fft(kOnsetFrame);
-    const std::size_t bins = kOnsetFrame / 2 + 1;
-    // Bin k lies at k x rate / kOnsetFrame; the steady bin 0 is left out of the low band.
-    const auto bandEnd = [&](double hz) {
-        return static_cast<std::size_t>(
-            std::clamp(std::floor(hz * kOnsetFrame / rate) + 1, 2.0, static_cast<double>(bins)));
-    };
-    const std::size_t lowBins = bandEnd(kLowBandHz);
-    const std::size_t kickBins = bandEnd(kKickBandHz);
-    const std::size_t snareBins = std::max(lowBins, bandEnd(kSnareBandHz));
-    std::vector<float> frame(kOnsetFrame);
-    std::vector<float> previous(bins, 0.0f); // the silence before the start
-    std::vector<float> current(bins);
-    std::vector<float> rises(bins);
+} // namespace
 
-    const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
-    const auto size = static_cast<std::ptrdiff_t>(mono.size());
-    for (std::size_t h = 0; h < hops; ++h) {
-        const std::ptrdiff_t first = static_cast<std::ptrdiff_t>((h - lead) * kOnsetHop) - half;
-        if (first >= 0 && first + static_cast<std::ptrdiff_t>(kOnsetFrame) <= size) {
-            const float* from = mono.data() + first;
-            for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-                frame[i] = from[i] * window[i];
-            }
-        } else {
-            for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-                const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
-                frame[i] =
-                    at >= 0 && at < size ? mono[static_cast<std::size_t>(at)] * window[i] : 0.0f;
-            }
-        }
-        const std::span<const RealFft::Complex> spectrum = fft.Forward(frame);
-        for (std::size_t k = 0; k < bins; ++k) {
-            const float power = spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i;
-            current[k] = LogOnePlus(kCompression * std::sqrt(power));
-            rises[k] = std::max(0.0f, current[k] - previous[k]);
-        }
-        std::swap(previous, current);
-        // The bands nest: the kick's bins are the first of the low band's, which are the first
-        // of all but the steady bin 0.
-        const std::span<const float> rising(rises);
-        const float kickFlux = Sum(rising.subspan(1, kickBins - 1));
-        const float lowFlux = kickFlux + Sum(rising.subspan(kickBins, lowBins - kickBins));
-        const float snareFlux = Sum(rising.subspan(lowBins, snareBins - lowBins));
-        envelope.values.push_back(rises[0] + lowFlux + snareFlux + Sum(rising.subspan(snareBins)));
-        envelope.low.push_back(lowFlux);
-        envelope.kick.push_back(kickFlux);
-        envelope.snare.push_back(snareFlux);
-    }
+OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate) {
+    OnsetEnvelope envelope;
+    envelope.rate = rate / static_cast<double>(kOnsetHop);
+    const std::size_t hops = Flux::HopsOf(mono.size());
+    Reserve(envelope, hops);
+    Flux flux(rate);
+    flux.Hops(mono, 0, hops, envelope);
     return envelope;
+}
+
+LoopedEnvelopes SpectralFluxLooped(std::span<const float> mono, double rate, std::size_t repeats) {
+    LoopedEnvelopes both;
+    both.once.rate = rate / static_cast<double>(kOnsetHop);
+    both.looped.rate = both.once.rate;
+    std::vector<float> again;
+    again.reserve(mono.size() * repeats);
+    for (std::size_t r = 0; r < repeats; ++r) {
+        again.insert(again.end(), mono.begin(), mono.end());
+    }
+    const std::size_t onceHops = Flux::HopsOf(mono.size());
+    const std::size_t loopedHops = Flux::HopsOf(again.size());
+    // The hops whose frames end within the first turn see the same samples either way.
+    const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
+    std::size_t shared = 0;
+    while (shared < onceHops && shared < loopedHops &&
+           Flux::FrameStart(shared) + half <= static_cast<std::ptrdiff_t>(mono.size())) {
+        ++shared;
+    }
+    Reserve(both.looped, loopedHops);
+    Reserve(both.once, onceHops);
+    Flux flux(rate);
+    flux.Hops(again, 0, shared, both.looped);
+    std::vector<float> before = flux.previous;
+    flux.Hops(again, shared, loopedHops, both.looped);
+    const auto copy = [&](const std::vector<float>& from, std::vector<float>& to) {
+        to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(shared));
+    };
+    copy(both.looped.values, both.once.values);
+    copy(both.looped.low, both.once.low);
+    copy(both.looped.kick, both.once.kick);
+    copy(both.looped.snare, both.once.snare);
+    flux.previous = std::move(before);
+    flux.Hops(mono, shared, onceHops, both.once);
+    return both;
 }
 
 } // namespace tq::tempo

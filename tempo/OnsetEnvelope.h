@@ -70,6 +70,15 @@ constexpr double kSnareBandHz = 2000.0;
 
 OnsetEnvelope SpectralFlux(std::span<const float> mono, double rate);
 
+// The onset envelopes of `mono` played `repeats` times in a row and of `mono` once, each exactly as
+// SpectralFlux makes it: the hops whose frames end within the first turn are the same in both and
+// made once.
+struct LoopedEnvelopes {
+    OnsetEnvelope once;
+    OnsetEnvelope looped;
+};
+LoopedEnvelopes SpectralFluxLooped(std::span<const float> mono, double rate, std::size_t repeats);
+
 // ln(1 + x) for 0 <= x < 2^100, to within a few float roundings: the spectrum's compression, which
 // takes most of the analysis's time. It has no call and no branch, so the compiler can work on
 // several bins at once. 1 + x = 2^e x m with m in [sqrt(1/2), sqrt(2)), and

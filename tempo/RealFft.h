@@ -1,4 +1,5 @@
-// A real-input FFT of one fixed size on kissfft, owning its plan and its output buffer.
+// A real-input FFT of one fixed size on kissfft, with its output buffer; its plans are made once a
+// thread and size, and kept.
 #pragma once
 
 #include <kiss_fftr.h>
@@ -28,12 +29,10 @@ public:
     static std::size_t FastSize(std::size_t n);
 
 private:
-    struct Free {
-        void operator()(kiss_fftr_state* state) const;
-    };
     std::size_t m_size;
-    std::unique_ptr<kiss_fftr_state, Free> m_forward;
-    std::unique_ptr<kiss_fftr_state, Free> m_inverse;
+    // Plans of this size, kept by the thread for every RealFft it makes (see RealFft.cpp).
+    std::shared_ptr<kiss_fftr_state> m_forward;
+    std::shared_ptr<kiss_fftr_state> m_inverse;
     std::vector<Complex> m_bins;
     std::vector<float> m_samples;
 };

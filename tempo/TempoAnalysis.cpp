@@ -150,11 +150,6 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
     if (!std::isfinite(seconds) || seconds <= 0 || !(rate >= kLowestAnalysedRate) || mono.empty()) {
         return TempoFromLength(seconds);
     }
-    const OnsetEnvelope once = onset(mono, rate);
-    const double fe = once.rate;
-    if (CountOnsets(once.values, fe) < 2) {
-        return TempoFromLength(seconds);
-    }
     // A short sound is heard as the loop it may be: played over and over, as a sampler would.
     // One beat then shows as the pulse it makes when looped; a cut that is not a loop stumbles
     // at every turn, which the loop test sees.
@@ -162,8 +157,20 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
         seconds < kShortestAnalysed
             ? static_cast<std::size_t>(std::ceil(kShortestAnalysed / seconds))
             : 1;
+    OnsetEnvelope once;
     OnsetEnvelope looped;
-    if (repeats > 1) {
+    if (repeats > 1 && onset == SpectralFlux) {
+        LoopedEnvelopes both = SpectralFluxLooped(mono, rate, repeats);
+        once = std::move(both.once);
+        looped = std::move(both.looped);
+    } else {
+        once = onset(mono, rate);
+    }
+    const double fe = once.rate;
+    if (CountOnsets(once.values, fe) < 2) {
+        return TempoFromLength(seconds);
+    }
+    if (repeats > 1 && looped.values.empty()) {
         std::vector<float> again;
         again.reserve(mono.size() * repeats);
         for (std::size_t r = 0; r < repeats; ++r) {
