@@ -1,5 +1,6 @@
 #include "testsound/TempoFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -137,6 +138,16 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
         return Bar(Pattern::Backbeat);
     case Pattern::Played:
         return Bar(Pattern::Funk);
+    case Pattern::HipHop:
+        for (const int sixteenth : {0, 3, 10, 13}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Kick);
+        }
+        hits.emplace_back(1, Hit::Snare);
+        hits.emplace_back(3, Hit::Snare);
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            hits.emplace_back(eighth * 0.5, Hit::Hat);
+        }
+        break;
     case Pattern::FourFloor:
         for (int beat = 0; beat < 4; ++beat) {
             hits.emplace_back(beat, Hit::Kick);
@@ -149,10 +160,81 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
     return hits;
 }
 
+// The sixteenths of a bar a bass note starts on, as the genre plays it: on the kicks of a
+// two-step and a hip-hop beat, between the kicks of four to the floor, on every beat otherwise.
+std::vector<int> BassSteps(Pattern pattern) {
+    switch (pattern) {
+    case Pattern::TwoStep:
+        return {0, 10};
+    case Pattern::HipHop:
+        return {0, 7, 10};
+    case Pattern::FourFloor:
+        return {2, 6, 10, 14};
+    default:
+        return {0, 4, 8, 12};
+    }
+}
+
+// A bass line and held chords over `frames` frames, added to `mono`: a bar's bass root and chord
+// (MIDI notes) from Am F C G in turn.
+void AddBacking(std::vector<float>& mono, Pattern pattern, double framesPerBeat, double rate) {
+    struct Harmony {
+        int root;
+        int chord[3];
+    };
+    constexpr Harmony kProgression[] = {
+        {33, {57, 60, 64}}, {29, {57, 60, 65}}, {36, {55, 60, 64}}, {31, {55, 59, 62}}};
+    const auto hz = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
+    const auto frames = static_cast<std::int64_t>(mono.size());
+    const double bar = 4 * framesPerBeat;
+    const std::vector<int> steps = BassSteps(pattern);
+    for (std::int64_t b = 0; static_cast<double>(b) * bar < static_cast<double>(frames); ++b) {
+        const Harmony& harmony = kProgression[b % 4];
+        const double barStart = static_cast<double>(b) * bar;
+        // The chord, held for the bar with 10 ms fades at either end.
+        const auto from = static_cast<std::int64_t>(std::llround(barStart));
+        const auto to = std::min(frames, static_cast<std::int64_t>(std::llround(barStart + bar)));
+        const double fade = 0.01 * rate;
+        for (std::int64_t i = from; i < to; ++i) {
+            const double t = static_cast<double>(i - from) / rate;
+            const double edge = std::min(
+                {1.0, static_cast<double>(i - from) / fade, static_cast<double>(to - i) / fade});
+            double v = 0;
+            for (const int note : harmony.chord) {
+                v += 0.06 * std::sin(2 * std::numbers::pi * hz(note) * t);
+            }
+            mono[static_cast<std::size_t>(i)] += static_cast<float>(edge * v);
+        }
+        // The bass notes, each held to the next step with a 15 ms release.
+        for (std::size_t n = 0; n < steps.size(); ++n) {
+            const double next = n + 1 < steps.size() ? steps[n + 1] : 16;
+            const auto start =
+                static_cast<std::int64_t>(std::llround(barStart + steps[n] * framesPerBeat / 4));
+            const auto end = std::min(frames, static_cast<std::int64_t>(std::llround(
+                                                  barStart + next * framesPerBeat / 4)));
+            const double f = hz(harmony.root);
+            const double release = 0.015 * rate;
+            for (std::int64_t i = start; i < end; ++i) {
+                const double t = static_cast<double>(i - start) / rate;
+                const double shape =
+                    std::min({1.0, t / 0.003, static_cast<double>(end - i) / release}) *
+                    std::exp(-t / 0.5);
+                double v = 0;
+                int k = 1;
+                for (const double a : {1.0, 0.5, 0.25, 0.12}) {
+                    v += a * std::sin(2 * std::numbers::pi * k * f * t);
+                    ++k;
+                }
+                mono[static_cast<std::size_t>(i)] += static_cast<float>(0.45 * shape * v);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels, std::int32_t rate,
-                             std::int64_t frames) {
+                             std::int64_t frames, Backing backing) {
     std::vector<float> mono(static_cast<std::size_t>(frames), 0.0f);
     Noise noise;
     const double r = rate;
@@ -196,6 +278,9 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
             for (float& v : mono) {
                 v += kWashLevel * noise.Next();
             }
+        }
+        if (backing == Backing::BassAndChords) {
+            AddBacking(mono, pattern, framesPerBeat, r);
         }
         break;
     }

@@ -25,6 +25,7 @@ enum class Pattern {
                // busy level, not of silence
     Played,    // the funk pattern as a drummer plays it: every hit lands up to kPlayedSpread early
                // or late, differently in every bar
+    HipHop,    // kick on sixteenths 1, 4, 11 and 14, snare on 2 and 4, hats on every eighth
     Silence,   // all zeros
     Noise,     // white noise throughout
     HeldTone,  // a 440 Hz sine throughout
@@ -34,10 +35,19 @@ enum class Pattern {
 // How far a hit of the Played pattern may land from its place, in seconds.
 constexpr double kPlayedSpread = 0.010;
 
+// What plays under the drums.
+enum class Backing {
+    None,
+    // As full mixes have it: a plucked bass note (44-65 Hz, in the kick's band, with harmonics)
+    // on each of the pattern's bass steps, held to the next, and a chord of three tones held for
+    // each bar, one of Am F C G a bar.
+    BassAndChords,
+};
+
 // `frames` frames of `channels` interleaved channels at `rate`, the pattern at `bpm` from the
 // first frame on (hits that would start at or after the end are left out; the last ones may be
-// cut short).
+// cut short), with `backing` under it.
 std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels, std::int32_t rate,
-                             std::int64_t frames);
+                             std::int64_t frames, Backing backing = Backing::None);
 
 } // namespace tq::test
