@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""tq-calc's manual page (res/man/tq-calc.1) kept true to the program: every option each --help
-lists is on the page, in the subcommand's own entry or among the options of every subcommand, and
-every option the page names is one the subcommand takes; every subcommand has its entry; every
-example of the page runs and prints what the page shows.
+"""The manual pages kept true to the program. tq-calc's (res/man/tq-calc.1): every option each
+--help lists is on the page, in the subcommand's own entry or among the options of every
+subcommand, and every option the page names is one the subcommand takes; every subcommand has its
+entry; every example of the page runs and prints what the page shows. The window's (res/man/tq.1),
+against the sources the program is built from: every entry the program adds to the system menu,
+the number of note values of the delay calculator, and every key of its settings file.
 
 Usage: tq_calc_man_test.py TQ_CALC [unittest arguments, e.g. a test class name]
 
@@ -22,8 +24,9 @@ sys.dont_write_bytecode = True
 import tq_calc_common as common  # noqa: E402
 from tq_calc_common import main, run  # noqa: E402
 
-PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "res", "man",
-                    "tq-calc.1")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+PAGE = os.path.join(SOURCE, "res", "man", "tq-calc.1")
+WINDOW_PAGE = os.path.join(SOURCE, "res", "man", "tq.1")
 
 # What the examples' folder holds, as the page describes it: name -> seconds of silence in 16-bit
 # stereo at 44100 Hz.
@@ -147,6 +150,45 @@ class ManPage(unittest.TestCase):
                                             capture_output=True, timeout=60)
                     self.assertEqual(result.returncode, 0, result.stderr)
                     self.assertEqual(result.stdout.decode(), output)
+
+
+def source_text(*path):
+    with open(os.path.join(SOURCE, *path), encoding="utf-8") as source:
+        return source.read()
+
+
+NUMBER_WORDS = {10: "ten", 12: "twelve", 15: "fifteen", 16: "sixteen", 18: "eighteen",
+                20: "twenty"}
+
+
+class WindowPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.text = " ".join(plain(source_text("res", "man", "tq.1")).split())
+
+    def test_every_system_menu_entry(self):
+        # The string table's entries, without their letter's mark and their shortcut.
+        entries = re.findall(r'\{IDS_\w+, "([^"]*)"\}', source_text("res", "Strings.cpp"))
+        self.assertGreaterEqual(len(entries), 5)
+        for entry in entries:
+            name = entry.split("\\t")[0].replace("&", "")
+            with self.subTest(name):
+                self.assertIn(f'"{name}"', self.text)
+
+    def test_the_number_of_note_values(self):
+        # One result row of the field table for each delay the window shows.
+        count = len(re.findall(r'Out\("Delay\w+"', source_text("res", "CalcFields.h")))
+        self.assertIn(f"{NUMBER_WORDS[count]} note values", self.text)
+
+    def test_every_setting(self):
+        keys = re.findall(r'Setting\w* k\w+\{?\s*=?\s*"(\w+)"',
+                          source_text("settings", "Settings.cpp"))
+        keys += re.findall(r'string_view kLastFolder = "(\w+)"', source_text("settings",
+                                                                              "Settings.cpp"))
+        self.assertGreaterEqual(len(keys), 6)
+        for key in keys:
+            with self.subTest(key):
+                self.assertIn(key, self.text)
 
 
 if __name__ == "__main__":
