@@ -580,6 +580,26 @@ class Folder(unittest.TestCase):
             for name in ("cut.aiff", "gone.wav"):
                 self.assertTrue(any(name in note for note in notes), notes)
 
+    def test_a_folder_that_cannot_be_read_fails_the_run(self):
+        # A sub-folder nobody may read: as root, tq-calc runs as the user nobody to meet it.
+        with tempfile.TemporaryDirectory() as folder:
+            os.chmod(folder, 0o755)
+            write_wav(os.path.join(folder, "good.wav"), 1)
+            os.chmod(os.path.join(folder, "good.wav"), 0o644)
+            locked = os.path.join(folder, "locked")
+            os.mkdir(locked, 0o000)
+            try:
+                as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+                result = run("file", "--json", "--tempo", "length", "-r", folder,
+                             preexec_fn=as_nobody)
+            finally:
+                os.chmod(locked, 0o700)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertEqual([f["file"] for f in json.loads(result.stdout)],
+                             [os.path.join(folder, "good.wav")])
+            self.assertIn(f"tq-calc: {locked}: the folder cannot be read (Permission denied)",
+                          result.stderr.decode().splitlines())
+
     def test_a_folder_without_sound_files(self):
         with tempfile.TemporaryDirectory() as folder:
             files, notes = self.files_json(folder)
