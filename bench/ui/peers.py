@@ -27,10 +27,14 @@ How it measures:
   that the drift of a shared, loaded machine cancels out.
 
 Output (stable; one header line, one line per program, one goal line):
-  peers v1 rounds=N display=Xvfb:1280x800x24
-  program      time_ms  rss_mib  time_ratio (min-max)     rss_ratio
+  peers v2 rounds=N display=Xvfb:1280x800x24
+  program      time_ms  rss_mib  time_ratio (min-max)     rss_ratio  rss_over_floor
   tq            ...
-  goal tq/xcalc time X.XX (<= 1.50) tq rss Y.Y MiB (<= 24.0): met|not met
+  goal tq/qt-floor time X.XX (<= 1.25) rss +Y.Y MiB over the floor (<= +4.0): met|not met
+time_ratio and rss_ratio are program / tq; rss_over_floor is the program's peak memory minus
+qt-floor's, taken round by round (median). The goal line compares tq with qt-floor, the cheapest a
+Qt Widgets window gets on this system: tq's time to window at most 1.25 times the floor's (median of
+the round-by-round ratios) and its peak memory at most 4 MiB above the floor's.
 """
 import argparse
 import ctypes
@@ -48,6 +52,8 @@ POLL_S = 0.002
 RSS_DELAY_S = 0.3
 WINDOW_TIMEOUT_S = 20.0
 SCREEN = "1280x800x24"
+GOAL_TIME_RATIO = 1.25  # tq / qt-floor, time to window
+GOAL_RSS_OVER_FLOOR_MIB = 4.0  # tq's peak memory above qt-floor's
 
 # program name, command, Debian package that provides it
 PEERS = [
@@ -254,23 +260,30 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
     tq = programs[0]
+    floor = next((p for p in programs if p.name == "qt-floor"), None)
     med = statistics.median
-    print(f"peers v1 rounds={args.rounds} display=Xvfb:{SCREEN}")
-    print(f"{'program':<12} {'time_ms':>8} {'rss_mib':>8}  {'time_ratio (min-max)':<22} {'rss_ratio':>9}")
+    print(f"peers v2 rounds={args.rounds} display=Xvfb:{SCREEN}")
+    print(f"{'program':<12} {'time_ms':>8} {'rss_mib':>8}  {'time_ratio (min-max)':<22} {'rss_ratio':>9}"
+          f"  {'rss_over_floor':>14}")
     for p in programs:
         time_ratios = [a / b for a, b in zip(p.times, tq.times)]
         rss_ratios = [a / b for a, b in zip(p.rss, tq.rss)]
+        over = ""
+        if floor is not None:
+            over = f"{med([a - b for a, b in zip(p.rss, floor.rss)]):+14.1f}"
         print(f"{p.name:<12} {med(p.times) * 1000:8.1f} {med(p.rss):8.1f}  "
-              f"{ratio_text(time_ratios):<22} {med(rss_ratios):9.3f}")
+              f"{ratio_text(time_ratios):<22} {med(rss_ratios):9.3f}  {over}")
     for name in absent:
         print(f"{name:<12} absent")
-    xcalc = next((p for p in programs if p.name == "xcalc"), None)
-    if xcalc is not None:
-        tq_over_xcalc = med([a / b for a, b in zip(tq.times, xcalc.times)])
-        met = tq_over_xcalc <= 1.5 and med(tq.rss) <= 24.0
-        print(f"goal tq/xcalc time {tq_over_xcalc:.2f} (<= 1.50) tq rss {med(tq.rss):.1f} MiB (<= 24.0): "
-              f"{'met' if met else 'not met'}")
-
+    if floor is None:
+        print("goal not judged: no qt-floor (bare_qt_window) beside tq")
+        return
+    time_ratio = med([a / b for a, b in zip(tq.times, floor.times)])
+    over_floor = med([a - b for a, b in zip(tq.rss, floor.rss)])
+    met = time_ratio <= GOAL_TIME_RATIO and over_floor <= GOAL_RSS_OVER_FLOOR_MIB
+    print(f"goal tq/qt-floor time {time_ratio:.2f} (<= {GOAL_TIME_RATIO:.2f}) "
+          f"rss {over_floor:+.1f} MiB over the floor (<= +{GOAL_RSS_OVER_FLOOR_MIB:.1f}): "
+          f"{'met' if met else 'not met'}")
 
 if __name__ == "__main__":
     main()

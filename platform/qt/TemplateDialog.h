@@ -194,6 +194,9 @@ private:
     std::vector<MenuEntry> m_menuEntries;
     bool m_menuOpen = false;
 
+    // The icon decoded from m_iconResource (IconOf).
+    const QIcon& IconOf(const IconResource& icon);
+    const IconResource* m_iconResource = nullptr;
     QIcon m_icon;
 };
 

@@ -73,17 +73,30 @@ void TemplateDialog::DrawIcon(int x, int y, const IconResource& icon) {
     const qreal scale = m_painter->device()->devicePixelRatioF();
     if (scale > 1.0 && !icon.pictures.empty()) {
         const QRect target(x, y, kStandardIconSize, kStandardIconSize);
-        m_painter->drawPixmap(target, IconToQIcon(icon).pixmap(target.size(), scale));
+        m_painter->drawPixmap(target, IconOf(icon).pixmap(target.size(), scale));
         return;
     }
     m_painter->drawImage(QPoint(x, y), IconImageOfSize(icon, kStandardIconSize));
 }
 
+// Decoding the pictures is most of what an icon costs: each resource is decoded once for the
+// window, however often it is set or drawn.
+const QIcon& TemplateDialog::IconOf(const IconResource& icon) {
+    if (m_iconResource != &icon) {
+        m_icon = IconToQIcon(icon);
+        m_iconResource = &icon;
+    }
+    return m_icon;
+}
+
 // The window system keeps one icon per window for both sizes; it holds every image of the
-// resource, so the big and the small one each find theirs.
+// resource, so the big and the small one each find theirs, and setting the other size again
+// changes nothing.
 void TemplateDialog::SetIcon(const IconResource& icon, bool /*big*/) {
-    m_icon = IconToQIcon(icon);
-    setWindowIcon(m_icon);
+    if (m_iconResource == &icon && !windowIcon().isNull()) {
+        return;
+    }
+    setWindowIcon(IconOf(icon));
 }
 
 } // namespace tq::qt
