@@ -15,8 +15,12 @@ struct IconImage {
     std::span<const std::string_view> rows; // size rows of size letters
 };
 
-// A picture of the icon as the bytes of a PNG file.
-using IconPicture = std::span<const unsigned char>;
+// A finer picture of the icon: size x size pixels, 0xAARRGGBB with straight alpha, rows from the
+// top. Kept as pixels rather than as a compressed file, so that setting the icon decodes nothing.
+struct IconPicture {
+    int size;
+    std::span<const std::uint32_t> argb;
+};
 
 struct IconResource {
     int id;

@@ -29,12 +29,22 @@ QImage IconToImage(const IconImage& image) {
     return result;
 }
 
+QImage PictureToImage(const IconPicture& picture) {
+    if (picture.size <= 0 ||
+        picture.argb.size() != std::size_t(picture.size) * std::size_t(picture.size)) {
+        return {};
+    }
+    // The image reads the program's own pixels in place; the pixmap made from it is a copy.
+    return QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.size, picture.size,
+                  picture.size * int(sizeof(std::uint32_t)), QImage::Format_ARGB32);
+}
+
 QIcon IconToQIcon(const IconResource& icon) {
     QIcon result;
     QList<QSize> sizes;
-    for (const IconPicture& bytes : icon.pictures) {
-        QImage picture;
-        if (picture.loadFromData(bytes.data(), int(bytes.size()), "PNG")) {
+    for (const IconPicture& source : icon.pictures) {
+        const QImage picture = PictureToImage(source);
+        if (!picture.isNull()) {
             sizes.append(picture.size());
             result.addPixmap(QPixmap::fromImage(picture));
         }

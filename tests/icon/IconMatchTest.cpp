@@ -3,6 +3,8 @@
 // a real change of the drawing: a shape moved by a pixel, a colour changed.
 #include "IconArt.h"
 #include "PictureMatch.h"
+#include "platform/qt/IconImages.h"
+#include "res/CalcIconPictures.h"
 #include "support/RowName.h"
 
 #include <QGuiApplication>
@@ -148,6 +150,19 @@ TEST_P(IconChange, IsCaught) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, IconChange, ::testing::ValuesIn(kChanges), RowName());
+
+// The pixels built into the program (res/icon_pixels.py) are the committed files as Qt's own PNG
+// reader decodes them, every size, every pixel and its alpha.
+TEST(IconMatch, BuiltInPixelsAreTheCommittedPictures) {
+    ASSERT_EQ(kCalcIconPictures.size(), 8u);
+    for (const IconPicture& picture : kCalcIconPictures) {
+        const QImage committed = Committed(picture.size);
+        ASSERT_FALSE(committed.isNull()) << picture.size;
+        const QImage built = qt::PictureToImage(picture);
+        ASSERT_EQ(built.size(), committed.size()) << picture.size;
+        EXPECT_EQ(built, committed) << picture.size;
+    }
+}
 
 TEST(IconMatch, OtherSizeIsADifference) {
     EXPECT_NE(icon::PictureDifference(Committed(24), Drawn(22)), QString());

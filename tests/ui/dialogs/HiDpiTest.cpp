@@ -3,6 +3,7 @@
 // its scaled rectangle, and the window's icon comes from a picture at least as large as the size
 // it is shown at.
 #include "CalcWindowFixture.h"
+#include "platform/qt/IconImages.h"
 
 #include "res/CalcIconPictures.h"
 #include "res/CalcTemplate.h"
@@ -98,11 +99,9 @@ TEST_F(CalcWindowTest, HiDpiWindowIconFromASourceOfTheDeviceSize) {
         }
         // The 32-point icon at scale 2 is the 64-pixel picture itself, not a stretched 32.
         QImage sixtyFour;
-        for (const IconPicture& bytes : kCalcIconPictures) {
-            QImage picture;
-            ASSERT_TRUE(picture.loadFromData(bytes.data(), int(bytes.size()), "PNG"));
-            if (picture.width() == 64) {
-                sixtyFour = picture.convertToFormat(QImage::Format_ARGB32);
+        for (const IconPicture& picture : kCalcIconPictures) {
+            if (picture.size == 64) {
+                sixtyFour = qt::PictureToImage(picture).convertToFormat(QImage::Format_ARGB32);
             }
         }
         ASSERT_FALSE(sixtyFour.isNull());
