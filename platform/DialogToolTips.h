@@ -19,6 +19,9 @@ public:
     // What a screen reader calls a control whose text does not say what it does (a button "X").
     // A control's tool-tip is its description there.
     virtual void SetAccessibleName(int control, std::string_view name) = 0;
+    // What a screen reader says of a control beyond its name (for a picture, what it shows);
+    // empty: nothing. It replaces a tool-tip's description.
+    virtual void SetAccessibleDescription(int control, std::string_view description) = 0;
 };
 
 } // namespace tq

@@ -2,6 +2,8 @@
 // layouts, logical palettes and an abstract device context. No toolkit type appears here.
 #pragma once
 
+#include "Geometry.h"
+
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -103,6 +105,10 @@ public:
     virtual int StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc,
                               int wSrc, int hSrc, std::span<const std::uint8_t> bits,
                               const BITMAPINFO& info, unsigned usage, std::uint32_t rop) = 0;
+    // Fills `rect` (its right and bottom edges just outside) with the opaque colour 0xRRGGBB,
+    // clipped to the surface; an empty or inverted rectangle fills nothing. A line one pixel
+    // wide is a rectangle one pixel wide.
+    virtual void FillRect(const Rect& rect, std::uint32_t rgb) = 0;
 };
 
 } // namespace tq

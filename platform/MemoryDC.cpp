@@ -17,6 +17,20 @@ std::uint32_t MemoryDC::pixel(int x, int y) const {
                     static_cast<std::size_t>(x)];
 }
 
+void MemoryDC::FillRect(const Rect& rect, std::uint32_t rgb) {
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, m_nWidth);
+    const int bottom = std::min(rect.bottom, m_nHeight);
+    const std::uint32_t argb = 0xFF000000u | (rgb & 0xFFFFFFu);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) +
+                     static_cast<std::size_t>(x)] = argb;
+        }
+    }
+}
+
 Rect MemoryDC::VisibleRect() const {
     return Rect{0, 0, m_nWidth, m_nHeight};
 }

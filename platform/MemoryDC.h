@@ -19,6 +19,8 @@ public:
     // 0xAARRGGBB; 0 (transparent, which drawing never leaves) outside the buffer.
     std::uint32_t pixel(int x, int y) const;
 
+    void FillRect(const Rect& rect, std::uint32_t rgb) override;
+
 private:
     Rect VisibleRect() const override;
     void CopyPixels(int x, int y, const DibPixels& picture) override;

@@ -109,6 +109,11 @@ bool Plausible(const tempo::TempoAlternative& alternative) {
            alternative.strength >= 0 && alternative.strength <= 1;
 }
 
+// A peak whose low lies at or below its high, both from -1 to 1 (a NaN is neither).
+bool InOrder(const WavePeak& peak) {
+    return peak.low >= -1.0f && peak.low <= peak.high && peak.high <= 1.0f;
+}
+
 constexpr std::uint8_t kError = 0;
 constexpr std::uint8_t kFacts = 1;
 
@@ -164,6 +169,12 @@ std::vector<std::byte> EncodeTempo(const TempoAnswer& answer) {
         out.Put(alternatives[i].strength);
     }
     out.Put(answer.note);
+    const std::size_t peaks = std::min(answer.peaks.size(), kPeakColumns);
+    out.Put(static_cast<std::uint16_t>(peaks));
+    for (std::size_t i = 0; i < peaks; ++i) {
+        out.Put(answer.peaks[i].low);
+        out.Put(answer.peaks[i].high);
+    }
     return out.Take();
 }
 
@@ -191,7 +202,18 @@ std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes) {
         in.Get(alternative.strength);
     }
     in.Get(answer.note);
-    if (!in.Done() || source > static_cast<std::uint8_t>(tempo::TempoSource::Music) ||
+    std::uint16_t peaks = 0;
+    in.Get(peaks);
+    if (peaks > kPeakColumns) {
+        return std::nullopt;
+    }
+    answer.peaks.resize(peaks);
+    for (WavePeak& peak : answer.peaks) {
+        in.Get(peak.low);
+        in.Get(peak.high);
+    }
+    if (!in.Done() || !std::ranges::all_of(answer.peaks, InOrder) ||
+        source > static_cast<std::uint8_t>(tempo::TempoSource::Music) ||
         !std::ranges::all_of(estimate.alternatives, Plausible) ||
         (answer.decodedSeconds &&
          !(std::isfinite(*answer.decodedSeconds) && *answer.decodedSeconds >= 0))) {

@@ -20,6 +20,15 @@ std::vector<std::byte> EncodeResult(const audio::SampleFileResult& result);
 // None when the bytes are not exactly one encoded result.
 std::optional<audio::SampleFileResult> DecodeResult(std::span<const std::byte> bytes);
 
+// The waveform of a sample in columns of equal length: the lowest and the highest sample value
+// of every channel within each column, from -1 to 1.
+inline constexpr std::size_t kPeakColumns = 400;
+struct WavePeak {
+    float low = 0.0f;
+    float high = 0.0f;
+    friend bool operator==(const WavePeak&, const WavePeak&) = default;
+};
+
 // A sample's tempo as the worker found it, with the note that says why it comes from the length
 // alone when the samples could not be analysed (empty otherwise). No estimate: no bytes. The
 // first kMostAlternatives of the estimate's alternatives go on the wire; an answer with more, or
@@ -33,6 +42,9 @@ struct TempoAnswer {
     // (the file is damaged or cut short; the note says so). A negative or not finite one does not
     // decode.
     std::optional<double> decodedSeconds = std::nullopt;
+    // The waveform's outline (WavePeak); more than kPeakColumns, or a peak out of order or outside
+    // -1 to 1, does not decode.
+    std::vector<WavePeak> peaks = {};
 };
 std::vector<std::byte> EncodeTempo(const TempoAnswer& answer);
 std::optional<TempoAnswer> DecodeTempo(std::span<const std::byte> bytes);

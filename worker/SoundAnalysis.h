@@ -4,11 +4,13 @@
 
 #include "audio/SoundDecode.h"
 #include "tempo/TempoEstimate.h"
+#include "worker/ResultWire.h"
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq::worker {
 
@@ -18,9 +20,13 @@ namespace tq::worker {
 // decoding ends before the length its header gives (`sound.endedEarly`: damaged, or cut short)
 // gets the tempo of the music of the part that decoded, never a loop's: the length it would be a
 // loop of is not there. None when that part shows no beat, or nothing decoded.
+// `peaks` outlines the decoded samples in kPeakColumns columns over the length the header gives;
+// columns past the end of a file cut short, or past `maxSeconds`, stay at 0. None when nothing
+// could be decoded.
 struct SoundTempo {
     audio::DecodedSound sound;
     tempo::TempoEstimate estimate;
+    std::vector<WavePeak> peaks;
 };
 SoundTempo AnalyseSoundFile(const std::string& path, const tempo::TempoRange& range = {},
                             double maxSeconds = 600.0);

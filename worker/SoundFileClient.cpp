@@ -317,6 +317,7 @@ void SoundFileClient::Each(std::span<const std::string> paths, RequestKind kind,
                     analysis.tempo = std::move(tempo->estimate);
                     analysis.note = std::move(tempo->note);
                     analysis.decodedSeconds = tempo->decodedSeconds;
+                    analysis.peaks = std::move(tempo->peaks);
                     give(std::move(analysis));
                     continue;
                 }
@@ -448,6 +449,7 @@ std::optional<SampleAnalysis> SoundFileClient::PollAnalysis() {
                 analysis.tempo = std::move(tempo->estimate);
                 analysis.note = std::move(tempo->note);
                 analysis.decodedSeconds = tempo->decodedSeconds;
+                analysis.peaks = std::move(tempo->peaks);
                 return analysis;
             }
         }

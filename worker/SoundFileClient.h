@@ -29,6 +29,7 @@
 
 #include "audio/SampleFacts.h"
 #include "tempo/TempoEstimate.h"
+#include "worker/ResultWire.h"
 #include "worker/WorkerProcess.h"
 #include "worker/WorkerWire.h"
 
@@ -69,6 +70,9 @@ struct SampleAnalysis {
     // the file is damaged or cut short, the note says so, and the tempo is that of the music of
     // the part that decoded (never a loop's), if it shows a beat.
     std::optional<double> decodedSeconds = std::nullopt;
+    // The waveform's outline in kPeakColumns columns (ResultWire.h); empty when the samples were
+    // not decoded.
+    std::vector<WavePeak> peaks = {};
 };
 
 class SoundFileClient {

@@ -106,6 +106,7 @@ TempoAnswer AnalyseFile(const std::string& path, const tempo::TempoRange& range)
     const audio::DecodedSound& sound = analysed.sound;
     TempoAnswer answer;
     answer.estimate = analysed.estimate;
+    answer.peaks = analysed.peaks;
     if (!sound.error.empty()) {
         answer.note = sound.error + " (its samples could not be decoded; the tempo is " +
                       "from its length alone)";

@@ -1,5 +1,6 @@
 #include "PainterDC.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -22,6 +23,14 @@ Rect PainterDC::VisibleRect() const {
     }
     const QRect r = visible.toAlignedRect();
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void PainterDC::FillRect(const Rect& rect, std::uint32_t rgb) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    m_painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                       QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)));
 }
 
 void PainterDC::CopyPixels(int x, int y, const DibPixels& picture) {

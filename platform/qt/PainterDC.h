@@ -12,6 +12,9 @@ class PainterDC : public PixelCopyDC {
 public:
     explicit PainterDC(QPainter& painter);
 
+    // Whole pixels of the painter's logical coordinates, with no smoothing.
+    void FillRect(const Rect& rect, std::uint32_t rgb) override;
+
 private:
     // The device's pixels (and the painter's clip, if it has one) in the painter's logical
     // coordinates.

@@ -114,6 +114,7 @@ public:
     void AddToolTip(int control, std::string_view text) override;
     void RelayToolTipEvent(const Message& message) override;
     void SetAccessibleName(int control, std::string_view name) override;
+    void SetAccessibleDescription(int control, std::string_view description) override;
 
     // SystemMenu.
     void AppendSystemMenuSeparator() override;

@@ -345,6 +345,13 @@ void TemplateDialog::SetAccessibleName(int control, std::string_view name) {
     }
 }
 
+void TemplateDialog::SetAccessibleDescription(int control, std::string_view description) {
+    if (const DialogControl* found = Find(control)) {
+        found->widget->setAccessibleDescription(
+            QString::fromUtf8(description.data(), qsizetype(description.size())));
+    }
+}
+
 void TemplateDialog::RelayToolTipEvent(const Message& message) {
     m_toolTips->Relay(message);
 }

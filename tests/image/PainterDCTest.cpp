@@ -2,6 +2,7 @@
 #include "platform/qt/PainterDC.h"
 #include "BmpFixture.h"
 #include "image/Dib.h"
+#include "platform/MemoryDC.h"
 
 #include "support/RowName.h"
 
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <string>
 
 namespace tq::test {
 namespace {
@@ -61,6 +63,45 @@ TEST(PainterDC, DrawsUnscaledAtOneOne) {
     EXPECT_EQ(target.pixel(101, 50), kBackground);
     EXPECT_EQ(target.pixel(100, 51), kBackground);
     EXPECT_EQ(target.pixel(0, 25), kBackground);
+}
+
+// FillRect on both contexts: the rectangle's pixels (right and bottom edges outside) take the
+// colour, clipped to the 10 x 6 surface; nothing else changes. Expected: each pixel inside the
+// rectangle and the surface alike.
+TEST(PainterDC, FillRectFillsTheRectangleClippedLikeTheMemoryContext) {
+    constexpr std::uint32_t kColour = 0xF0A030;
+    const Rect rects[] = {
+        {2, 1, 5, 4},   // inside
+        {0, 0, 10, 6},  // the whole surface
+        {-3, -2, 2, 3}, // over the top-left corner
+        {8, 4, 20, 30}, // over the bottom-right corner
+        {4, 0, 5, 6},   // a line one pixel wide
+        {3, 3, 3, 5},   // empty
+        {6, 4, 2, 1},   // inverted
+        {12, 0, 15, 6}, // beside the surface
+    };
+    for (const Rect& rect : rects) {
+        SCOPED_TRACE(std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                     std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+        QImage target(10, 6, QImage::Format_ARGB32);
+        target.fill(kBackground);
+        {
+            QPainter painter(&target);
+            PainterDC dc(painter);
+            dc.FillRect(rect, kColour);
+        }
+        MemoryDC memory(10, 6, kBackground);
+        memory.FillRect(rect, kColour);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const bool inside =
+                    x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                const QRgb expected = inside ? (0xFF000000u | kColour) : kBackground;
+                EXPECT_EQ(target.pixel(x, y), expected) << x << "," << y;
+                EXPECT_EQ(memory.pixel(x, y), expected) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(PainterDC, RefusedCallLeavesTheImage) {

@@ -8,6 +8,7 @@
 //   tempo 174        beats 4        bars 1       loop 1       music 173.9
 //   source length    beat 1         strength 0.9
 //   alt 87 2 0.6     (an alternative: tempo, beats, strength; as many lines as wanted)
+//   peaks -0.5 0.5   (the waveform: every one of kPeakColumns columns from -0.5 to 0.5)
 #include "audio/SampleFacts.h"
 #include "worker/ResultWire.h"
 #include "worker/WorkerWire.h"
@@ -24,6 +25,21 @@
 namespace {
 
 constexpr int kSocket = 3;
+
+// The waveform FILE.tempo gives with its "peaks" line; none without one.
+std::vector<tq::worker::WavePeak> ToldPeaks(const std::string& path) {
+    std::ifstream told(path + ".tempo");
+    std::string line;
+    while (std::getline(told, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        tq::worker::WavePeak peak;
+        if (fields >> key && key == "peaks" && fields >> peak.low >> peak.high) {
+            return std::vector<tq::worker::WavePeak>(tq::worker::kPeakColumns, peak);
+        }
+    }
+    return {};
+}
 
 tq::tempo::TempoEstimate Told(const std::string& path, double seconds) {
     std::ifstream told(path + ".tempo");
@@ -100,6 +116,7 @@ int main() {
                     std::fclose(range);
                 }
                 tempo.estimate = Told(asked->path, header.facts->seconds);
+                tempo.peaks = ToldPeaks(asked->path);
             }
             AppendMessage(answer, RequestKind::AnalyseTempo, EncodeTempo(tempo));
         } else {

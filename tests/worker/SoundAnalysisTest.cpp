@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tq::worker {
 namespace {
@@ -34,6 +35,30 @@ TEST(SoundAnalysis, ALoopFileGivesItsBeatsAndTheLengthExactTempo) {
     EXPECT_NEAR(*result.estimate.tempo, 60.0 * 8 * kRate / static_cast<double>(frames), 1e-9);
 }
 
+// The outline: 400 columns over the length. A stereo file of 4000 frames gives each column 10
+// frames; the first half is silence, the second a square wave of +0.5 on the left and -0.75 on
+// the right, whose columns then reach from -0.75 to 0.5 (both channels count).
+TEST(SoundAnalysis, PeaksOutlineTheSamplesInFourHundredColumns) {
+    test::ScratchFolder folder;
+    constexpr std::size_t kFrames = 4000;
+    std::vector<float> samples(2 * kFrames, 0.0f);
+    for (std::size_t frame = kFrames / 2; frame < kFrames; ++frame) {
+        samples[2 * frame] = 0.5f;
+        samples[2 * frame + 1] = -0.75f;
+    }
+    const std::string path = folder.File("half.wav").string();
+    ASSERT_TRUE(test::WriteWavFile(path, samples, 2, kRate));
+    const SoundTempo result = AnalyseSoundFile(path);
+    ASSERT_EQ(result.peaks.size(), kPeakColumns);
+    for (std::size_t column = 0; column < kPeakColumns; ++column) {
+        const WavePeak expected =
+            column < kPeakColumns / 2 ? WavePeak{0.0f, 0.0f} : WavePeak{-0.75f, 0.5f};
+        // 16-bit samples hold the values to within 1 / 32767.
+        EXPECT_NEAR(result.peaks[column].low, expected.low, 1e-4) << "column " << column;
+        EXPECT_NEAR(result.peaks[column].high, expected.high, 1e-4) << "column " << column;
+    }
+}
+
 TEST(SoundAnalysis, AFileThatCannotBeOpenedSaysSoAndGivesNoTempo) {
     test::ScratchFolder folder;
     const std::string path = folder.File("missing.wav").string();
@@ -41,6 +66,7 @@ TEST(SoundAnalysis, AFileThatCannotBeOpenedSaysSoAndGivesNoTempo) {
     EXPECT_TRUE(result.sound.error.starts_with(path + ": ")) << result.sound.error;
     EXPECT_FALSE(result.estimate.tempo);
     EXPECT_FALSE(result.estimate.beat);
+    EXPECT_TRUE(result.peaks.empty());
 }
 
 } // namespace

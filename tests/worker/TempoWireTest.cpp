@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,11 +196,12 @@ TEST(TempoAnswerWire, HostileAnswersAreRefused) {
     }
 
     // A count above the bound, with that many well-formed alternatives behind it. The count
-    // stands just before the note (its length, 4 bytes) and the alternatives (24 bytes each).
+    // stands just before the alternatives (24 bytes each), the note (its length, 4 bytes) and
+    // the count of peaks (2 bytes).
     const tempo::TempoAlternative good{87, 8, 0.5};
     std::vector<std::byte> bytes =
         EncodeTempo({Estimate(std::vector<tempo::TempoAlternative>(kMostAlternatives, good)), ""});
-    const std::size_t countAt = bytes.size() - 4 - kMostAlternatives * 24 - 1;
+    const std::size_t countAt = bytes.size() - 2 - 4 - kMostAlternatives * 24 - 1;
     ASSERT_EQ(bytes[countAt], std::byte{kMostAlternatives});
     ASSERT_TRUE(DecodeTempo(bytes));
     bytes[countAt] = std::byte{kMostAlternatives + 1};
@@ -219,6 +221,47 @@ TEST(TempoAnswerWire, HostileAnswersAreRefused) {
     std::vector<std::byte> longer = whole;
     longer.push_back(std::byte{0});
     EXPECT_FALSE(DecodeTempo(longer));
+}
+
+// The waveform's outline travels with the answer, column by column; more than kPeakColumns
+// columns, or a column whose low lies above its high or outside -1 to 1, is refused.
+TEST(TempoAnswerWire, PeaksTravelAndOnlyPlausibleOnesAreTaken) {
+    TempoAnswer answer{Estimate({}), ""};
+    answer.peaks = {{0.0f, 0.0f}, {-1.0f, 1.0f}, {-0.25f, 0.5f}, {0.125f, 0.125f}};
+    const std::optional<TempoAnswer> back = DecodeTempo(EncodeTempo(answer));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->peaks, answer.peaks);
+
+    answer.peaks.assign(kPeakColumns, WavePeak{-0.5f, 0.5f});
+    const std::optional<TempoAnswer> full = DecodeTempo(EncodeTempo(answer));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->peaks.size(), kPeakColumns);
+
+    // One column more than the bound: the encoder sends kPeakColumns of them; a hostile count
+    // with its columns behind it (the count is the 2 bytes before 400 columns of 8 bytes).
+    answer.peaks.assign(kPeakColumns + 1, WavePeak{-0.5f, 0.5f});
+    const std::optional<TempoAnswer> cut = DecodeTempo(EncodeTempo(answer));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->peaks.size(), kPeakColumns);
+    answer.peaks.resize(kPeakColumns);
+    std::vector<std::byte> bytes = EncodeTempo(answer);
+    const std::size_t countAt = bytes.size() - kPeakColumns * 8 - 2;
+    const std::uint16_t more = kPeakColumns + 1;
+    std::memcpy(bytes.data() + countAt, &more, 2);
+    const WavePeak extra{-0.5f, 0.5f};
+    std::vector<std::byte> column(8);
+    std::memcpy(column.data(), &extra.low, 4);
+    std::memcpy(column.data() + 4, &extra.high, 4);
+    bytes.insert(bytes.end(), column.begin(), column.end());
+    EXPECT_FALSE(DecodeTempo(bytes));
+
+    constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+    const WavePeak bad[] = {
+        {0.5f, 0.25f}, {-1.5f, 0.0f}, {0.0f, 1.01f}, {kNaNf, 0.0f}, {0.0f, kNaNf}};
+    for (const WavePeak& peak : bad) {
+        answer.peaks = {{0.0f, 0.0f}, peak};
+        EXPECT_FALSE(DecodeTempo(EncodeTempo(answer))) << peak.low << " " << peak.high;
+    }
 }
 
 // The worker takes no request whose range it would have to trust: a payload too short for a
