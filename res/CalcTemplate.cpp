@@ -158,6 +158,8 @@ constexpr ControlTemplate kControls[] = {
     {IDC_CALC_PITCH_MOD_NOTE, Label, "", 430, 166, 80, 8, 0},
     // Below the calculators, between the cent-base check box and the buttons.
     {IDC_CALC_SAMPLE_LINE, Label, "", 145, 252, 315, 8, 0},
+    // Below everything, the window's width: the waveform, drawn by the window around no text.
+    {IDC_CALC_WAVEFORM, Label, "", 5, 280, 512, 50, 0},
 };
 
 // Every control name of CalcTemplate.h is one control of this table, of the kind its code expects:
@@ -172,7 +174,8 @@ static_assert(Named(IDC_CALC_CALC, DefPushButton) && Named(IDC_CALC_CLEAR, PushB
               Named(IDC_CALC_PITCH_SPLIT_LABEL, Label) && Named(IDC_CALC_PITCH_MOD_NOTE, Label) &&
               Named(IDC_CALC_SAMPLE_LINE, Label) && Named(IDC_CALC_OPEN, PushButton) &&
               Named(IDC_CALC_TAP, PushButton) && Named(IDC_CALC_DOUBLE, PushButton) &&
-              Named(IDC_CALC_HALVE, PushButton) && Named(IDC_CALC_EVERYWHERE, PushButton));
+              Named(IDC_CALC_HALVE, PushButton) && Named(IDC_CALC_EVERYWHERE, PushButton) &&
+              Named(IDC_CALC_WAVEFORM, Label));
 
 constexpr ControlKind ControlKindOf(FieldKind kind) {
     switch (kind) {
@@ -233,7 +236,7 @@ constexpr DialogTemplate kCalcTemplate{
     .x = 0,
     .y = 0,
     .w = 522,
-    .h = 282,
+    .h = 336,
     .style = ws::Popup | ws::Visible | ws::Caption | ws::SysMenu | ws::MinimizeBox |
              ws::ModalFrame | ws::ThreeD | ws::AppWindow,
     .caption = "Tempolar ( www.varnok.example )",
@@ -254,12 +257,13 @@ constexpr std::array<ToolTipResource, 7> kCalcToolTips{{
 }};
 
 // The two "X" buttons, by the dialog each opens.
-constexpr std::array<AccessibleNameResource, 5> kCalcAccessibleNames{{
+constexpr std::array<AccessibleNameResource, 6> kCalcAccessibleNames{{
     {IDC_CALC_SAMPLE_LENGTH, "Open Sample length dialog"},
     {IDC_CALC_PITCH_MOD, "Open Pitch modification dialog"},
     {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
     {IDC_CALC_DOUBLE, "Double tempo"},
     {IDC_CALC_HALVE, "Halve tempo"},
+    {IDC_CALC_WAVEFORM, "Waveform"},
 }};
 
 } // namespace tq

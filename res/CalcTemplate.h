@@ -5,6 +5,7 @@
 #include "platform/DialogTemplate.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace tq {
@@ -27,7 +28,7 @@ struct AccessibleNameResource {
     int control;
     std::string_view name;
 };
-extern const std::array<AccessibleNameResource, 5> kCalcAccessibleNames;
+extern const std::array<AccessibleNameResource, 6> kCalcAccessibleNames;
 
 // Controls of template 102 by name. The template table in CalcTemplate.cpp keeps the numbers;
 // it checks at compile time that each name below is a control of its own.
@@ -95,6 +96,15 @@ inline constexpr int IDC_CALC_TAP = 1059;
 inline constexpr int IDC_CALC_DOUBLE = 1060;
 inline constexpr int IDC_CALC_HALVE = 1061;
 inline constexpr int IDC_CALC_EVERYWHERE = 1062;
+// Below the calculators, the window's width: the loaded sample's waveform with its bar lines and
+// beat ticks, drawn by the window's paint; empty while no sample is shown.
+inline constexpr int IDC_CALC_WAVEFORM = 1064;
+// Its colours, 0xRRGGBB: a dark ground inside a grey frame, the waveform light blue, beat ticks
+// grey and bar lines orange over it, so each shows on any desktop's theme.
+struct WaveformColours {
+    std::uint32_t frame, ground, wave, beat, bar;
+};
+inline constexpr WaveformColours kWaveformColours{0x808080, 0x202830, 0x6FB8E8, 0x8090A0, 0xF0A030};
 
 // The labels of the pitch figures, by mode: cents, or the cent-base units some samplers use.
 inline constexpr std::string_view kPitchResultLabelCents = "Result in Cents";

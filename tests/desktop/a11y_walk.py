@@ -7,7 +7,7 @@ Run inside a virtual display and a D-Bus session of its own:
 As a screen reader does, the test switches the desktop's accessibility on before the program
 starts; the program must then describe itself. It walks every dialog: each field and list named
 by its label and its calculator, each value readable, the tool-tips as descriptions, the "X"
-buttons named by what they open, and the same in both side dialogs and a message box.
+buttons named by what they open, the waveform strip named, and the same in both side dialogs and a message box.
 """
 import os
 import subprocess
@@ -234,6 +234,12 @@ class ScreenReaderWalk(unittest.TestCase):
         bars.queryAction().doAction(0)  # the first action steps up
         wait_for(lambda: value_of(bars) == "2", what="the spin button's new value")
         self.assertEqual(value_of(self.node(self.calc, "text", "Number of bars, Bytes -> Bpm")), "2")
+
+    def test_3b_waveform_strip_is_named(self):
+        # The strip below the calculators: named, and with no sample loaded nothing to describe.
+        strip = self.node(self.calc, "label", "Waveform")
+        self.assertEqual(strip.description, "")
+        self.assertTrue(strip.getState().contains(self.pyatspi.STATE_SHOWING))
 
     def open_side_dialog(self, button, caption):
         node = self.node(self.calc, "push button", button)

@@ -3,6 +3,7 @@
 #include "core/Calculate.h"
 #include "core/ChoiceLists.h"
 #include "core/PitchSplit.h"
+#include "platform/Drawing.h"
 #include "res/CalcFields.h"
 #include "res/CalcIcon.h"
 #include "res/CalcTemplate.h"
@@ -389,6 +390,9 @@ void CCalcDlg::OnPaint() {
         window.DrawIcon(x, y, m_hIcon);
     } else {
         CDialog::OnPaint();
+        if (CDC* dc = window.PaintDC()) {
+            DrawWaveform(*dc);
+        }
     }
     // A modal run may not start inside a paint: the check follows once the paint has finished.
     window.Post([this] { CheckFirstRunSplash(); });

@@ -19,6 +19,7 @@ struct SampleAnalysis;
 
 namespace tq {
 
+class CDC;
 class CPitchModDlg;
 class CSampleLengthDlg;
 
@@ -89,7 +90,8 @@ private:
                         bool octave = false);
     // A load starts clean: no pitch modification, and the caption names the file.
     void StartSampleFile(const std::string& path);
-    void EmptySamplePanel(); // no sample shown: after Clear and after a refused load
+    void EmptySamplePanel();    // no sample shown: after Clear and after a refused load
+    void DrawWaveform(CDC& dc); // inside the paint
 
     CalculatorValues m_values;
     CSpinButtonCtrl m_spin; // IDC_CALC_BARS_SPIN, attached by the first exchange of the run

@@ -15,6 +15,7 @@
 #include "core/Calculate.h"
 #include "platform/BusyCursor.h"
 #include "platform/DescriptorWatch.h"
+#include "platform/Drawing.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/CalcFields.h"
@@ -22,6 +23,7 @@
 #include "res/CalcTemplate.h"
 #include "res/ResourceIds.h"
 #include "settings/Settings.h"
+#include "tempo/BeatGrid.h"
 #include "text/NumberText.h"
 #include "text/ShownText.h"
 #include "ui/dialogs/PitchModDlg.h"
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -109,6 +113,37 @@ std::string SampleLine(const std::string& path, const tempo::TempoEstimate& esti
         line += "; " + why;
     }
     return line;
+}
+
+// What a screen reader says the waveform shows: "loop.wav, 2 bars at 174 bpm"; a cut or a song
+// that is not a loop says so.
+std::string WaveformDescription(const std::string& path, const tempo::TempoEstimate& estimate,
+                                std::optional<double> bars, std::optional<double> tempo) {
+    std::string text = EscapeControls(std::filesystem::path(path).filename().string());
+    if (!tempo) {
+        return text + ", no tempo";
+    }
+    if (!estimate.loop) {
+        text += ", not a loop";
+        bars = estimate.bars;
+    }
+    return text + ", " + (bars ? BarsText(*bars) + " at " : std::string()) + BpmText(*tempo);
+}
+
+// The beats the width of the waveform spans: a loop's exact count, or the tempo over the length
+// the header gives (the waveform's columns span it), so that the grid keeps the tempo's spacing.
+std::optional<double> WaveformBeats(const worker::SampleAnalysis& shown) {
+    if (!shown.tempo || !shown.tempo->tempo) {
+        return std::nullopt;
+    }
+    const tempo::TempoEstimate& estimate = *shown.tempo;
+    if (estimate.loop && estimate.beats) {
+        return estimate.beats;
+    }
+    if (shown.read.facts && shown.read.facts->seconds > 0) {
+        return *estimate.tempo * shown.read.facts->seconds / 60.0;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -310,6 +345,10 @@ void CCalcDlg::ShowSampleFile(const std::string& path, const worker::SampleAnaly
     Window()->SetText(
         IDC_CALC_SAMPLE_LINE,
         SampleLine(path, estimate.value_or(tempo::TempoEstimate{}), bars, tempo, why));
+    Window()->SetAccessibleDescription(
+        IDC_CALC_WAVEFORM,
+        WaveformDescription(path, estimate.value_or(tempo::TempoEstimate{}), bars, tempo));
+    Window()->Invalidate();
 }
 
 // The caption names the program alone, the line is empty: no sample is shown.
@@ -319,6 +358,65 @@ void CCalcDlg::EmptySamplePanel() {
     }
     Window()->SetCaption(Template().caption);
     Window()->SetText(IDC_CALC_SAMPLE_LINE, "");
+    Window()->SetAccessibleDescription(IDC_CALC_WAVEFORM, "");
+    Window()->Invalidate();
+}
+
+// The strip below the calculators: its frame and ground, and with a sample shown its waveform
+// (each pixel column the lowest and highest of the columns it covers) under its grid: a bar line
+// the strip's height, a beat tick a sixth of it at the top and the bottom. Lines closer than
+// kNarrowest pixels are left out (a long song's beats), bar lines too when they are that close.
+void CCalcDlg::DrawWaveform(CDC& dc) {
+    const auto found =
+        std::ranges::find(Template().controls, IDC_CALC_WAVEFORM, &ControlTemplate::id);
+    if (found == Template().controls.end()) {
+        return;
+    }
+    const WaveformColours& colour = kWaveformColours;
+    const int left = DluToPixelsX(found->x);
+    const int top = DluToPixelsY(found->y);
+    const Rect outer{left, top, left + DluToPixelsX(found->w), top + DluToPixelsY(found->h)};
+    dc.FillRect(outer, colour.frame);
+    const Rect inner{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
+    dc.FillRect(inner, colour.ground);
+    if (!m_load || !m_load->shown || inner.Width() <= 0 || inner.Height() <= 2) {
+        return;
+    }
+    const worker::SampleAnalysis& shown = *m_load->shown;
+    const int width = inner.Width();
+    const int middle = inner.top + inner.Height() / 2;
+    const int half = inner.Height() / 2 - 1;
+    const std::vector<worker::WavePeak>& peaks = shown.peaks;
+    const auto columns = static_cast<std::int64_t>(peaks.size());
+    for (int x = 0; x < width && columns > 0; ++x) {
+        const std::int64_t first = x * columns / width;
+        const std::int64_t last = std::max(first + 1, (x + 1) * columns / width);
+        float low = 1.0f;
+        float high = -1.0f;
+        for (std::int64_t c = first; c < last && c < columns; ++c) {
+            low = std::min(low, peaks[static_cast<std::size_t>(c)].low);
+            high = std::max(high, peaks[static_cast<std::size_t>(c)].high);
+        }
+        const int yHigh = middle - static_cast<int>(std::lround(high * static_cast<float>(half)));
+        const int yLow = middle - static_cast<int>(std::lround(low * static_cast<float>(half)));
+        dc.FillRect(Rect{inner.left + x, yHigh, inner.left + x + 1, yLow + 1}, colour.wave);
+    }
+    const std::optional<double> beats = WaveformBeats(shown);
+    if (!beats) {
+        return;
+    }
+    constexpr double kNarrowest = 4.0;
+    const double perBeat = width / *beats;
+    const int tick = std::max(2, inner.Height() / 6);
+    for (const tempo::GridLine& line : tempo::BeatGrid(*beats)) {
+        const int x = inner.left + static_cast<int>(std::lround(line.at * (width - 1)));
+        if (line.bar && perBeat * tempo::kBeatsPerBar >= kNarrowest) {
+            dc.FillRect(Rect{x, inner.top, x + 1, inner.bottom}, colour.bar);
+        } else if (!line.bar && perBeat >= kNarrowest) {
+            dc.FillRect(Rect{x, inner.top, x + 1, inner.top + tick}, colour.beat);
+            dc.FillRect(Rect{x, inner.bottom - tick, x + 1, inner.bottom}, colour.beat);
+        }
+    }
 }
 
 // An octave up doubles the tempo and the beats the sample spans, down halves both; the length

@@ -467,11 +467,11 @@ bool Near(QRgb a, QRgb b) {
 }
 
 // Minimised, the window erases its background and draws its 32 x 32 icon centred: at
-// ((783 - 32 + 1) / 2, (458 - 32 + 1) / 2) = (376, 213). Pixel (16, 24) of the icon, the
+// ((783 - 32 + 1) / 2, (546 - 32 + 1) / 2) = (376, 257). Pixel (16, 24) of the icon, the
 // pendulum rod between wood on either side, lies between two rows of delay results, where
 // nothing else paints.
 TEST_F(CalcWindowTest, MinimisedWindowPaintsItsIconCentred) {
-    const QPoint iconPixel(376 + 16, 213 + 24);
+    const QPoint iconPixel(376 + 16, 257 + 24);
     const QRgb rod = qRgb(0x3C, 0x3C, 0x3C);
     RunCalc([&](QDialog* calc) {
         calc->repaint();

@@ -178,6 +178,7 @@ const Expected kCalcLayout[] = {
     {0, Role::Text, "ms", 308, 161, 12, 8, false},
     {IDC_CALC_PITCH_MOD_NOTE, Role::Text, "", 430, 166, 80, 8, false},
     {IDC_CALC_SAMPLE_LINE, Role::Text, "", 145, 252, 315, 8, false},
+    {IDC_CALC_WAVEFORM, Role::Text, "", 5, 280, 512, 50, false},
 };
 
 const Expected kSampleLengthLayout[] = {
@@ -432,7 +433,7 @@ constexpr std::size_t kCalcGroupCount = 8;
 
 TEST_F(CalcWindowTest, CalculatorWindowLayout) {
     RunCalc([](QDialog* calc) {
-        CheckLayout(calc, kCalcLayout, kCalcTemplate, 783, 458);
+        CheckLayout(calc, kCalcLayout, kCalcTemplate, 783, 546);
         ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
     });
 }
@@ -449,7 +450,7 @@ TEST_F(CalcWindowTest, CalculatorWindowLayoutInCentBase) {
         }
     }
     RunCalc([&](QDialog* calc) {
-        CheckLayout(calc, layout, kCalcTemplate, 783, 458);
+        CheckLayout(calc, layout, kCalcTemplate, 783, 546);
         ExpectNoOverlap(calc, std::size(kCalcLayout) - kCalcGroupCount);
     });
 }
@@ -469,6 +470,7 @@ TEST_F(CalcWindowTest, CalculatorWindowLayoutNamesTheNewControls) {
         {IDC_CALC_SAMPLE_LINE, "Loaded sample"},
         {IDC_CALC_DOUBLE, "Double tempo"},
         {IDC_CALC_HALVE, "Halve tempo"},
+        {IDC_CALC_WAVEFORM, "Waveform"},
     };
     RunCalc([&](QDialog* calc) {
         for (const auto& [id, accessible] : names) {

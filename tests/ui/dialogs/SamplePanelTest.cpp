@@ -18,10 +18,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +145,108 @@ TEST_F(SamplePanelTest, OctaveOfASongAndOfNoSample) {
         Click(calc, IDC_CALC_HALVE);
         Click(calc, IDC_CALC_HALVE);
         EXPECT_EQ(Text(calc, IDC_CALC_PITCH_SOURCE_BPM), "63.9");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The waveform strip below the calculators, as the window paints it. Inside its frame of one pixel
+// the strip is W = 766 pixels wide (512 dialog units = 768 pixels); a line at a fraction f of the
+// sample lies at pixel column round(f x (W - 1)) of the inside. The loop is 2 bars: bar lines at
+// 0, 1/2 and 1 of the width; at x2 it is 4 bars, one more at 1/4 and 3/4. The song is not a loop:
+// 127.8 bpm over 30 s is 63.9 beats, its bar lines every 4 / 63.9 of the width, the last at
+// 60 / 63.9 = 0.939, and none at the end: the grid keeps the tempo's spacing.
+QImage StripImage(QDialog* calc) {
+    QWidget* strip = Control(calc, IDC_CALC_WAVEFORM);
+    const QRect inside = strip->geometry().adjusted(1, 1, -1, -1);
+    return calc->grab(inside).toImage();
+}
+
+bool NearColour(QRgb pixel, std::uint32_t rgb) {
+    return std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= 2 &&
+           std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= 2 &&
+           std::abs(qBlue(pixel) - int(rgb & 0xFF)) <= 2;
+}
+
+// How many pixels of the column (and of the one on either side, for the rounding) have the colour.
+int ColourInColumns(const QImage& image, double fraction, std::uint32_t rgb) {
+    const int centre = int(std::lround(fraction * (image.width() - 1)));
+    int count = 0;
+    for (int x = std::max(0, centre - 1); x <= std::min(image.width() - 1, centre + 1); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            count += NearColour(image.pixel(x, y), rgb) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int ColourInStrip(const QImage& image, std::uint32_t rgb) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += NearColour(image.pixel(x, y), rgb) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(SamplePanelTest, WaveformStripShowsTheSampleAndItsGrid) {
+    const auto loop = Sound("loop.wav", "-r 44100 -c 2 -b 16", 44100, 121655,
+                            (std::string(kLoopTempo) + "peaks -0.5 0.5\n").c_str());
+    const auto song = Sound("song.wav", "-r 22050 -c 1 -b 16", 22050, 661500,
+                            "tempo 127.8\nbeats 63.9\nbars 15.975\nloop 0\nbeat 1\nmusic 127.8\n"
+                            "source music\npeaks -0.25 0.25\n");
+    const WaveformColours& colour = kWaveformColours;
+    RunCalc([&](QDialog* calc) {
+        QWidget* strip = Control(calc, IDC_CALC_WAVEFORM);
+        EXPECT_EQ(strip->accessibleName(), "Waveform");
+        EXPECT_EQ(strip->accessibleDescription(), "");
+        QImage image = StripImage(calc);
+        ASSERT_EQ(image.width(), 766);
+        EXPECT_EQ(ColourInStrip(image, colour.wave), 0);
+        EXPECT_EQ(ColourInStrip(image, colour.bar), 0);
+        EXPECT_GT(ColourInStrip(image, colour.ground), 766 * 70);
+
+        Load(calc, loop);
+        EXPECT_EQ(strip->accessibleDescription(), "loop.wav, 2 bars at 174 bpm");
+        image = StripImage(calc);
+        for (const double bar : {0.0, 0.5, 1.0}) {
+            EXPECT_GE(ColourInColumns(image, bar, colour.bar), image.height() - 2) << bar;
+        }
+        EXPECT_EQ(ColourInColumns(image, 0.25, colour.bar), 0);
+        EXPECT_GT(ColourInColumns(image, 0.125, colour.beat), 0); // a beat tick
+        // Between the lines, the waveform: half the strip's height, -0.5 to 0.5, about its middle.
+        const int wave = ColourInColumns(image, 1.0 / 16, colour.wave);
+        EXPECT_NEAR(wave, 3 * image.height() / 2, 9);
+        EXPECT_TRUE(NearColour(image.pixel(image.width() / 16, image.height() / 2), colour.wave));
+
+        Click(calc, IDC_CALC_DOUBLE); // 4 bars: the grid redraws
+        EXPECT_EQ(strip->accessibleDescription(), "loop.wav, 4 bars at 348 bpm");
+        image = StripImage(calc);
+        for (const double bar : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            EXPECT_GE(ColourInColumns(image, bar, colour.bar), image.height() - 2) << bar;
+        }
+
+        Load(calc, song);
+        EXPECT_EQ(strip->accessibleDescription(), "song.wav, not a loop, 15.975 bars at 127.8 bpm");
+        image = StripImage(calc);
+        for (const double bar : {0.0, 4 / 63.9, 56 / 63.9, 60 / 63.9}) {
+            EXPECT_GE(ColourInColumns(image, bar, colour.bar), image.height() - 2) << bar;
+        }
+        // Past the last bar line no other: 3.9 beats of the width stay without one.
+        int barsAtTheEnd = 0;
+        for (int x = int(std::lround(60 / 63.9 * (image.width() - 1))) + 2; x < image.width();
+             ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                barsAtTheEnd += NearColour(image.pixel(x, y), colour.bar) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(barsAtTheEnd, 0);
+
+        Click(calc, IDC_CALC_CLEAR);
+        EXPECT_EQ(strip->accessibleDescription(), "");
+        image = StripImage(calc);
+        EXPECT_EQ(ColourInStrip(image, colour.wave), 0);
+        EXPECT_EQ(ColourInStrip(image, colour.bar), 0);
     });
     EXPECT_TRUE(Messages().empty());
 }
