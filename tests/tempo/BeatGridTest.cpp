@@ -44,9 +44,15 @@ const GridRow kGrids[] = {
       {6 / 8.4, false},
       {7 / 8.4, false},
       {8 / 8.4, true}}},
+    // Within a thousandth of a beat of 4: the last line lies on the end, the others at beat
+    // / 4.0000004.
     {"a loop's count off by rounding",
      4.0000004,
-     {{0.0, true}, {0.25, false}, {0.5, false}, {0.75, false}, {1.0, true}}},
+     {{0.0, true},
+      {1 / 4.0000004, false},
+      {2 / 4.0000004, false},
+      {3 / 4.0000004, false},
+      {1.0, true}}},
     {"half a beat", 0.5, {{0.0, true}}},
     {"a bar and a half",
      6.0,
