@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
-#include <QPixmap>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 
