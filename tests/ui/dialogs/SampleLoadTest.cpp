@@ -9,9 +9,8 @@
 // hand: bytes = frames x channels x bits / 8; Wav size = rate x seconds x bits / 8 x channels;
 // Bytes -> Bpm = 240 x bars x byteRate / bytes; Pitch to new Bpm = 1200 x log2(87 / source) and
 // TimeStretch = source / 87 x 100, both for a target of 87 bpm, as floats shown with six digits.
-#include "CalcWindowFixture.h"
+#include "FakeWorkerWindow.h"
 #include "SampleFileDriving.h"
-#include "SoundFixtures.h"
 #include "res/CalcTemplate.h"
 #include "support/ScratchFolder.h"
 
@@ -26,10 +25,6 @@
 
 namespace tq::test {
 namespace {
-
-// The loop shown first: 2 bars at 174 bpm, 8 x 60 x 44100 / 174 = 121655 frames of 16-bit stereo.
-constexpr const char* kLoopTempo = "tempo 174\nbeats 8\nbars 2\nloop 1\nbeat 1\nmusic 174\n"
-                                   "source length\nstrength 0.9\n";
 
 struct LoadCase {
     const char* name;
@@ -137,33 +132,8 @@ const LoadCase kLoadCases[] = {
      "odd.wav: 2 bars, 174 bpm; 16000 Hz not listed"},
 };
 
-class SampleLoadTest : public CalcWindowTest, public ::testing::WithParamInterface<LoadCase> {
-protected:
-    SampleLoadTest() {
-        worker::WorkerOptions options = TestReader();
-        options.program = TQ_TEST_FAKE_WORKER;
-        m_calc.UseSampleReader(options);
-    }
-
-    std::filesystem::path Sound(const std::string& name, const std::string& options,
-                                std::int32_t rate, std::int64_t frames, const char* tempo) {
-        const auto file = m_folder.File(name);
-        EXPECT_TRUE(WriteWithSox(options, file, rate, frames)) << options;
-        if (tempo != nullptr) {
-            std::ofstream(file.string() + ".tempo") << tempo;
-        }
-        return file;
-    }
-    std::filesystem::path Loop() {
-        return Sound("loop.wav", "-r 44100 -c 2 -b 16", 44100, 121655, kLoopTempo);
-    }
-    void Load(QDialog* calc, const std::filesystem::path& file) {
-        ASSERT_TRUE(DropFiles(calc, calc, {file}));
-        WaitForLoad();
-    }
-
-    ScratchFolder m_folder;
-};
+class SampleLoadTest : public FakeWorkerWindowTest,
+                       public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SampleLoadTest, SecondFileLeavesNoFigureOfTheFirst) {
     const LoadCase& row = GetParam();

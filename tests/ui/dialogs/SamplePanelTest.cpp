@@ -9,9 +9,8 @@
 // (1 bar 87.0001, 2 bars 174, 4 bars 348); a loop's tempo as typed, the whole bpm nearest
 // 60 x beats x 44100 / 121655 (16 beats: 347.996 -> 348, 4 beats: 86.999 -> 87), which lasts
 // 121655 frames to within a frame a bar.
-#include "CalcWindowFixture.h"
+#include "FakeWorkerWindow.h"
 #include "SampleFileDriving.h"
-#include "SoundFixtures.h"
 #include "res/CalcTemplate.h"
 #include "support/ScratchFolder.h"
 
@@ -37,33 +36,7 @@ namespace {
 
 constexpr int kTapTempoTemplateId = 134;
 
-constexpr const char* kLoopTempo = "tempo 174\nbeats 8\nbars 2\nloop 1\nbeat 1\nmusic 174\n"
-                                   "source length\nstrength 0.9\n";
-
-class SamplePanelTest : public CalcWindowTest {
-protected:
-    SamplePanelTest() {
-        worker::WorkerOptions options = TestReader();
-        options.program = TQ_TEST_FAKE_WORKER;
-        m_calc.UseSampleReader(options);
-    }
-    std::filesystem::path Sound(const std::string& name, const std::string& options,
-                                std::int32_t rate, std::int64_t frames, const char* tempo) {
-        const auto file = m_folder.File(name);
-        EXPECT_TRUE(WriteWithSox(options, file, rate, frames)) << options;
-        std::ofstream(file.string() + ".tempo") << tempo;
-        return file;
-    }
-    std::filesystem::path Loop() {
-        return Sound("loop.wav", "-r 44100 -c 2 -b 16", 44100, 121655, kLoopTempo);
-    }
-    void Load(QDialog* calc, const std::filesystem::path& file) {
-        ASSERT_TRUE(DropFiles(calc, calc, {file}));
-        WaitForLoad();
-    }
-
-    ScratchFolder m_folder;
-};
+class SamplePanelTest : public FakeWorkerWindowTest {};
 
 // How the octave is moved: a button or its key.
 enum class Move { DoubleButton, HalveButton, CtrlUp, CtrlDown };
