@@ -60,6 +60,18 @@ def chosen_bars(seconds):
 STUCK_HEADER_WAV = "UklGRkwAAABXQVZFZm10IBAAAAABAAEAQB8AAEAfAAABQAgASU5GT1ZFZm3/////9/////////8LI0ZwnMPk"
 
 
+def nobody_can_run_tq_calc():
+    """True when tq-calc runs as the user nobody: a build in a folder closed to other users (a home
+    folder of mode 700, say) cannot be reached by it."""
+    try:
+        probe = subprocess.run([common.TQ_CALC, "--help"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=60,
+                               preexec_fn=lambda: os.setuid(65534))
+    except OSError:
+        return False
+    return probe.returncode == 0
+
+
 class FileCommand(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -590,6 +602,9 @@ class Folder(unittest.TestCase):
             os.mkdir(locked, 0o000)
             try:
                 as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+                if as_nobody and not nobody_can_run_tq_calc():
+                    self.skipTest("the user nobody cannot reach this build's tq-calc "
+                                  "(a folder above it is closed to other users)")
                 result = run("file", "--json", "--tempo", "length", "-r", folder,
                              preexec_fn=as_nobody)
             finally:
