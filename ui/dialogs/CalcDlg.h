@@ -8,6 +8,7 @@
 #include "tempo/TempoEstimate.h"
 #include "ui/framework/Dialog.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     void UseSampleReader(const worker::WorkerOptions& options);
     // Whether a sound file is being read: the window goes on meanwhile.
     bool SampleLoading() const;
+    // How long after a reading ended an Escape is still taken as meant for the reading (300 ms);
+    // tests set it so that no press races the clock.
+    void SetAfterLoadGrace(std::chrono::milliseconds grace) { m_afterLoadGrace = grace; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -84,7 +88,7 @@ private:
     void LoadSampleFile(const std::string& path, const tempo::TempoRange& range = {});
     void OnSampleReadable();
     void CancelSampleLoad();
-    bool JustAfterSampleLoad() const; // within 300 ms of a reading's end
+    bool JustAfterSampleLoad() const; // within m_afterLoadGrace of a reading's end
     // `octave`: the same sample again at another octave, not a new load.
     void ShowSampleFile(const std::string& path, const worker::SampleAnalysis& analysis,
                         bool octave = false);
@@ -105,6 +109,9 @@ private:
     CPitchModDlg& m_pitchModDlg;
     CSampleLengthDlg& m_sampleLengthDlg;
     std::string m_startFile;
+    // Escape pressed this soon after a reading ended was meant to cancel it, not to close the
+    // window.
+    std::chrono::milliseconds m_afterLoadGrace{300};
     class SampleLoad; // the reader and the wait for its answer (CalcSampleFile.cpp)
     std::unique_ptr<SampleLoad> m_load;
 };

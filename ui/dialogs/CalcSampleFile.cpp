@@ -46,8 +46,6 @@ namespace {
 constexpr const char* kOpenCaption = "Open sample file";
 // The window timer of the reader's wall-clock bound.
 constexpr unsigned kSampleLoadTimer = 0x5A17;
-// Escape pressed this soon after a reading ended was meant to cancel it, not to close the window.
-constexpr std::chrono::milliseconds kAfterLoadGrace{300};
 
 std::vector<FileTypeFilter> SampleFileFilters() {
     FileTypeFilter sound{"Sound files", {}};
@@ -244,7 +242,7 @@ void CCalcDlg::OnTimer(unsigned id) {
 
 bool CCalcDlg::JustAfterSampleLoad() const {
     return m_load != nullptr && m_load->ended &&
-           std::chrono::steady_clock::now() - *m_load->ended < kAfterLoadGrace;
+           std::chrono::steady_clock::now() - *m_load->ended < m_afterLoadGrace;
 }
 
 void CCalcDlg::CancelSampleLoad() {

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -206,10 +205,12 @@ TEST_F(SampleLoadTest, PitchModificationOkRecalculates) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// Escape meant for a load that ended before the hand: within 300 ms of the load's end it closes
-// nothing; later, Escape closes the window as always.
+// Escape meant for a load that ended before the hand: within the grace after the load's end it
+// closes nothing; later, Escape closes the window as always. The grace is set for each half (a
+// minute, then none) so that neither depends on how fast the machine presses the key.
 TEST_F(SampleLoadTest, EscapeJustAfterALoadKeepsTheWindow) {
     const auto loop = Loop();
+    m_calc.SetAfterLoadGrace(std::chrono::minutes(1));
     // The window ends only once the script has returned: what DoModal gives tells whether
     // Escape ended it (IDCANCEL) or the script left it open.
     EXPECT_EQ(RunScript(m_calc,
@@ -219,10 +220,10 @@ TEST_F(SampleLoadTest, EscapeJustAfterALoadKeepsTheWindow) {
                         }),
               kLeftOpen)
         << "Escape just after the load closed the window";
+    m_calc.SetAfterLoadGrace(std::chrono::milliseconds(0));
     EXPECT_EQ(RunScript(m_calc,
                         [&](QDialog* calc) {
                             Load(calc, loop);
-                            std::this_thread::sleep_for(std::chrono::milliseconds(350));
                             PressKeyIn(calc, Qt::Key_Escape);
                         }),
               IDCANCEL);
