@@ -145,7 +145,6 @@ public:
             const float snareFlux = Sum(rising.subspan(m_lowBins, m_snareBins - m_lowBins));
             envelope.values.push_back(m_rises[0] + lowFlux + snareFlux +
                                       Sum(rising.subspan(m_snareBins)));
-            envelope.low.push_back(lowFlux);
             envelope.kick.push_back(kickFlux);
             envelope.snare.push_back(snareFlux);
         }
@@ -180,7 +179,6 @@ private:
 
 void Reserve(OnsetEnvelope& envelope, std::size_t hops) {
     envelope.values.reserve(hops);
-    envelope.low.reserve(hops);
     envelope.kick.reserve(hops);
     envelope.snare.reserve(hops);
 }
@@ -225,7 +223,6 @@ LoopedEnvelopes SpectralFluxLooped(std::span<const float> mono, double rate, std
         to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(shared));
     };
     copy(both.looped.values, both.once.values);
-    copy(both.looped.low, both.once.low);
     copy(both.looped.kick, both.once.kick);
     copy(both.looped.snare, both.once.snare);
     flux.previous = std::move(before);

@@ -46,15 +46,12 @@ private:
 // frame before the start of the sound. Each is the spectral flux, the sum over frequency of the
 // rises in log-compressed magnitude from the frame before, over Hann-windowed frames of
 // `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
-// rises as any other does). `low` is the same flux over the frequencies up to `kLowBandHz` alone,
-// where kicks, snares and bass notes start and hats and cymbals hardly reach: the hits that mark
-// the beat rather than its subdivisions. `kick` is the flux up to `kKickBandHz`, where the bass
-// drum sounds and little else: its pattern is what repeats bar after bar. `snare` is the flux from
-// `kLowBandHz` to `kSnareBandHz`, where snares and claps start loudest and kicks and hats are
-// quieter: where the backbeat lands.
+// rises as any other does). `kick` is the flux up to `kKickBandHz`, where the bass drum sounds and
+// little else: its pattern is what repeats bar after bar. `snare` is the flux from `kLowBandHz`
+// (above which kicks and bass notes hardly reach) to `kSnareBandHz`, where snares and claps start
+// loudest and kicks and hats are quieter: where the backbeat lands.
 struct OnsetEnvelope {
     std::vector<float> values;
-    std::vector<float> low;
     std::vector<float> kick;
     std::vector<float> snare;
     double rate = 0; // values per second
