@@ -4,6 +4,7 @@
 #include "tempo/TempoAnalysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -46,24 +47,57 @@ public:
             m_columnEnd = ColumnStart(1);
         }
         const auto channels = static_cast<std::size_t>(sound.channels);
-        for (std::size_t at = 0; at + channels <= samples.size(); at += channels, ++m_frame) {
+        const std::size_t frames = samples.size() / channels;
+        // The block's frames column by column: each run of frames that falls in one column is
+        // one stretch of samples.
+        for (std::size_t at = 0; at < frames;) {
             while (m_frame >= m_columnEnd && m_column + 1 < kPeakColumns) {
                 ++m_column;
                 m_columnEnd = ColumnStart(m_column + 1);
             }
-            WavePeak& peak = m_peaks[m_column];
-            for (std::size_t c = 0; c < channels; ++c) {
-                const float value = std::clamp(samples[at + c], -1.0f, 1.0f);
-                if (!std::isnan(value)) {
-                    peak.low = std::min(peak.low, value);
-                    peak.high = std::max(peak.high, value);
-                }
+            std::size_t take = frames - at;
+            if (m_column + 1 < kPeakColumns) {
+                take = std::min(take, static_cast<std::size_t>(m_columnEnd - m_frame));
             }
+            Widen(m_peaks[m_column], samples.subspan(at * channels, take * channels));
+            at += take;
+            m_frame += static_cast<std::int64_t>(take);
         }
     }
     std::vector<WavePeak> Take() { return std::move(m_peaks); }
 
 private:
+    // Widens `peak` to the values (clamped to -1 to 1; a NaN counts as none). The lowest and the
+    // highest raw value are found first, in eight running lanes side by side that the compiler
+    // keeps in vector registers, and clamped once: clamping keeps the order of values.
+    static void Widen(WavePeak& peak, std::span<const float> values) {
+        constexpr std::size_t kLanes = 8;
+        std::array<float, kLanes> lows;
+        std::array<float, kLanes> highs;
+        lows.fill(INFINITY);
+        highs.fill(-INFINITY);
+        const std::size_t whole = values.size() / kLanes * kLanes;
+        // `v < low ? v : low` keeps `low` for a NaN, as a comparison with it is false.
+        for (std::size_t i = 0; i < whole; i += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const float v = values[i + lane];
+                lows[lane] = v < lows[lane] ? v : lows[lane];
+                highs[lane] = v > highs[lane] ? v : highs[lane];
+            }
+        }
+        for (std::size_t i = whole; i < values.size(); ++i) {
+            const float v = values[i];
+            lows[0] = v < lows[0] ? v : lows[0];
+            highs[0] = v > highs[0] ? v : highs[0];
+        }
+        const float low = *std::min_element(lows.begin(), lows.end());
+        const float high = *std::max_element(highs.begin(), highs.end());
+        // No value at all leaves +-infinity, which clamp to the far end of -1 to 1 and change
+        // nothing: every column reaches 0 from the start.
+        peak.low = std::min(peak.low, std::clamp(low, -1.0f, 1.0f));
+        peak.high = std::max(peak.high, std::clamp(high, -1.0f, 1.0f));
+    }
+
     // The first frame of a column: frame f lies in column floor(f x columns / frames).
     std::int64_t ColumnStart(std::size_t column) const {
         const auto columns = static_cast<std::int64_t>(kPeakColumns);

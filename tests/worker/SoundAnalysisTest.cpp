@@ -59,6 +59,39 @@ TEST(SoundAnalysis, PeaksOutlineTheSamplesInFourHundredColumns) {
     }
 }
 
+// Columns that do not divide the length: frame f lies in column floor(400 f / frames). 10,007
+// stereo frames make columns of 25 and 26 frames, and the decoder's blocks of 4096 frames end
+// inside columns. Each column's first frame holds +(c + 1) / 512 on the left and its last frame
+// -(c + 1) / 512 on the right, all else 0: a frame counted in the column before or after moves
+// a column's end by 1 / 512 or more, well beyond the 16-bit rounding.
+TEST(SoundAnalysis, PeaksKeepEveryFrameInItsColumnAcrossBlocks) {
+    test::ScratchFolder folder;
+    constexpr std::int64_t kFrames = 10007;
+    const auto columnOf = [](std::int64_t frame) {
+        return static_cast<std::size_t>(frame * static_cast<std::int64_t>(kPeakColumns) / kFrames);
+    };
+    std::vector<float> samples(2 * kFrames, 0.0f);
+    for (std::int64_t frame = 0; frame < kFrames; ++frame) {
+        const std::size_t column = columnOf(frame);
+        const auto value = static_cast<float>(column + 1) / 512.0f;
+        if (frame == 0 || columnOf(frame - 1) != column) {
+            samples[static_cast<std::size_t>(2 * frame)] = value;
+        }
+        if (frame + 1 == kFrames || columnOf(frame + 1) != column) {
+            samples[static_cast<std::size_t>(2 * frame + 1)] = -value;
+        }
+    }
+    const std::string path = folder.File("columns.wav").string();
+    ASSERT_TRUE(test::WriteWavFile(path, samples, 2, kRate));
+    const SoundTempo result = AnalyseSoundFile(path);
+    ASSERT_EQ(result.peaks.size(), kPeakColumns);
+    for (std::size_t column = 0; column < kPeakColumns; ++column) {
+        const auto value = static_cast<float>(column + 1) / 512.0f;
+        EXPECT_NEAR(result.peaks[column].low, -value, 1e-4) << "column " << column;
+        EXPECT_NEAR(result.peaks[column].high, value, 1e-4) << "column " << column;
+    }
+}
+
 TEST(SoundAnalysis, AFileThatCannotBeOpenedSaysSoAndGivesNoTempo) {
     test::ScratchFolder folder;
     const std::string path = folder.File("missing.wav").string();
