@@ -1,10 +1,11 @@
 #include "tempo/OnsetEnvelope.h"
 
-#include "tempo/RealFft.h"
+#include "tempo/FrameSpectra.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace tq::tempo {
@@ -17,27 +18,6 @@ constexpr double kAnalysisRate = 11025.0;
 constexpr float kLargestSample = 16.0f;
 // Log compression: log(1 + kCompression x |X|). It lets quiet hits count beside loud ones.
 constexpr float kCompression = 1.0f;
-
-// The sum of `values` in eight running sums side by side, which the compiler can keep in one
-// vector register; one running sum would wait for every addition before the next.
-float Sum(std::span<const float> values) {
-    constexpr std::size_t kLanes = 8;
-    std::array<float, kLanes> sums{};
-    const std::size_t whole = values.size() / kLanes * kLanes;
-    for (std::size_t i = 0; i < whole; i += kLanes) {
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            sums[lane] += values[i + lane];
-        }
-    }
-    float total = 0.0f;
-    for (std::size_t i = whole; i < values.size(); ++i) {
-        total += values[i];
-    }
-    for (const float sum : sums) {
-        total += sum;
-    }
-    return total;
-}
 
 std::int32_t FactorFor(std::int32_t rate) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(rate / kAnalysisRate));
@@ -88,11 +68,15 @@ void MonoDecimator::Add(std::span<const float> interleaved) {
 
 namespace {
 
-// The spectral flux hop by hop: the window, the plan, the bands and the magnitudes of the frame
-// before, so that hops can be made in parts and over more than one signal.
+// The spectral flux hop by hop: the window, the transform, the bands and the magnitudes of the
+// frame before, so that hops can be made in parts and over more than one signal. Hops go through
+// the transform eight at a time (FrameSpectra), one in each lane; each lane's steps are those of
+// one hop on its own, so every value is the same as if the hops were made one by one.
 class Flux {
 public:
-    explicit Flux(double rate) : m_window(kOnsetFrame), m_fft(kOnsetFrame) {
+    static constexpr std::size_t kLanes = FrameSpectra::kLanes;
+
+    explicit Flux(double rate) : m_window(kOnsetFrame) {
         for (std::size_t i = 0; i < kOnsetFrame; ++i) {
             m_window[i] =
                 static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi *
@@ -109,44 +93,45 @@ public:
     }
 
     // The hops [from, to) of the envelope of `mono` (silence on either side), appended to
-    // `envelope`; `previous` holds the magnitudes of the frame before `from`.
+    // `envelope`; Before() holds the magnitudes of the frame before `from`.
     void Hops(std::span<const float> mono, std::size_t from, std::size_t to,
               OnsetEnvelope& envelope) {
-        const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
-        const auto size = static_cast<std::ptrdiff_t>(mono.size());
-        for (std::size_t h = from; h < to; ++h) {
-            const std::ptrdiff_t first = FrameStart(h) - half;
-            if (first >= 0 && first + static_cast<std::ptrdiff_t>(kOnsetFrame) <= size) {
-                const float* samples = mono.data() + first;
-                for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-                    m_frame[i] = samples[i] * m_window[i];
-                }
-            } else {
-                for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-                    const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(i);
-                    m_frame[i] = at >= 0 && at < size
-                                     ? mono[static_cast<std::size_t>(at)] * m_window[i]
-                                     : 0.0f;
-                }
-            }
-            const std::span<const RealFft::Complex> spectrum = m_fft.Forward(m_frame);
+        for (std::size_t h = from; h < to; h += kLanes) {
+            const std::size_t count = std::min(kLanes, to - h);
+            Frames(mono, h, count);
+            m_spectra.Forward();
+            // Bin k of lane l at k x kLanes + l in the spectra and the rises; in m_current at
+            // k x kRow + 1 + l, after the magnitude of the hop before the lanes.
+            const std::span<const float> re(m_spectra.re);
+            const std::span<const float> im(m_spectra.im);
             for (std::size_t k = 0; k < kBins; ++k) {
-                const float power = spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i;
-                m_current[k] = LogOnePlus(kCompression * std::sqrt(power));
-                m_rises[k] = std::max(0.0f, m_current[k] - previous[k]);
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    const std::size_t j = k * kLanes + lane;
+                    const float power = re[j] * re[j] + im[j] * im[j];
+                    m_current[k * kRow + 1 + lane] = LogOnePlus(kCompression * std::sqrt(power));
+                }
             }
-            std::swap(previous, m_current);
+            // Each hop rises from the one before it; the last hop's magnitudes are the next
+            // lanes' first "before".
+            for (std::size_t k = 0; k < kBins; ++k) {
+                const float* row = &m_current[k * kRow];
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    m_rises[k * kLanes + lane] = std::max(0.0f, row[lane + 1] - row[lane]);
+                }
+                m_current[k * kRow] = row[count];
+            }
             // The bands nest: the kick's bins are the first of the low band's, which are the
             // first of all but the steady bin 0.
-            const std::span<const float> rising(m_rises);
-            const float kickFlux = Sum(rising.subspan(1, m_kickBins - 1));
-            const float lowFlux =
-                kickFlux + Sum(rising.subspan(m_kickBins, m_lowBins - m_kickBins));
-            const float snareFlux = Sum(rising.subspan(m_lowBins, m_snareBins - m_lowBins));
-            envelope.values.push_back(m_rises[0] + lowFlux + snareFlux +
-                                      Sum(rising.subspan(m_snareBins)));
-            envelope.kick.push_back(kickFlux);
-            envelope.snare.push_back(snareFlux);
+            const Lanes kickFlux = Sum(1, m_kickBins - 1);
+            const Lanes lowFlux = Plus(kickFlux, Sum(m_kickBins, m_lowBins - m_kickBins));
+            const Lanes snareFlux = Sum(m_lowBins, m_snareBins - m_lowBins);
+            const Lanes rest = Sum(m_snareBins, kBins - m_snareBins);
+            for (std::size_t lane = 0; lane < count; ++lane) {
+                envelope.values.push_back(m_rises[lane] + lowFlux[lane] + snareFlux[lane] +
+                                          rest[lane]);
+                envelope.kick.push_back(kickFlux[lane]);
+                envelope.snare.push_back(snareFlux[lane]);
+            }
         }
     }
 
@@ -164,17 +149,120 @@ public:
         return kLead + (samples + kOnsetHop - 1) / kOnsetHop;
     }
 
-    std::vector<float> previous = std::vector<float>(kBins, 0.0f); // silence before the start
+    // The magnitudes of the frame before the next hop (at first silence, before the start).
+    std::vector<float> Before() const {
+        std::vector<float> before(kBins);
+        for (std::size_t k = 0; k < kBins; ++k) {
+            before[k] = m_current[k * kRow];
+        }
+        return before;
+    }
+    void SetBefore(const std::vector<float>& before) {
+        for (std::size_t k = 0; k < kBins; ++k) {
+            m_current[k * kRow] = before[k];
+        }
+    }
 
 private:
+    using Lanes = std::array<float, kLanes>;
+
+    static_assert(FrameSpectra::kSize == kOnsetFrame);
+    static_assert(FrameSpectra::kBins == kBins);
+
+    static Lanes Plus(const Lanes& a, const Lanes& b) {
+        Lanes sum;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            sum[lane] = a[lane] + b[lane];
+        }
+        return sum;
+    }
+
+    // The windowed frames of hops [h, h + count) into the lanes, zeros in the lanes after them.
+    // The lanes' frames lie kOnsetHop apart, so sample i of lane l is signal sample
+    // kOnsetHop x (l + q) + r from the first frame's start, with i = kOnsetHop x q + r: the
+    // signal is copied once into rows of every kOnsetHop-th sample (row r from sample r), and
+    // sample i of all lanes is then the eight values of row r from its place q on.
+    void Frames(std::span<const float> mono, std::size_t h, std::size_t count) {
+        const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
+        const auto size = static_cast<std::ptrdiff_t>(mono.size());
+        const auto hop = static_cast<std::ptrdiff_t>(kOnsetHop);
+        const std::ptrdiff_t first = FrameStart(h) - half;
+        const std::ptrdiff_t end = first + static_cast<std::ptrdiff_t>(count - 1) * hop +
+                                   static_cast<std::ptrdiff_t>(kOnsetFrame);
+        if (count == kLanes && first >= 0 && end <= size) {
+            const float* samples = mono.data() + first;
+            for (std::size_t r = 0; r < kOnsetHop; ++r) {
+                for (std::size_t place = 0; place < kRowLength; ++place) {
+                    m_rows[r * kRowStride + place] = samples[place * kOnsetHop + r];
+                }
+            }
+            for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+                FrameSpectra::Lanes lanes;
+                std::memcpy(&lanes, &m_rows[i % kOnsetHop * kRowStride + i / kOnsetHop],
+                            sizeof(lanes));
+                m_spectra.Set(i, lanes * m_window[i]);
+            }
+            return;
+        }
+        // At either end of the signal, or fewer hops than lanes: sample by sample, silence
+        // outside the signal.
+        for (std::size_t i = 0; i < kOnsetFrame; ++i) {
+            FrameSpectra::Lanes lanes{};
+            for (std::size_t lane = 0; lane < count; ++lane) {
+                const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(lane) * hop +
+                                          static_cast<std::ptrdiff_t>(i);
+                lanes[lane] =
+                    at >= 0 && at < size ? mono[static_cast<std::size_t>(at)] * m_window[i] : 0.0f;
+            }
+            m_spectra.Set(i, lanes);
+        }
+    }
+
+    // The sum of the rises of bins [from, from + count), lane by lane: in eight running sums side
+    // by side (one running sum would wait for every addition before the next), then the bins
+    // left over, then the eight sums. The envelope's values depend on this order.
+    Lanes Sum(std::size_t from, std::size_t count) const {
+        constexpr std::size_t kRunning = 8;
+        std::array<Lanes, kRunning> sums{};
+        const std::size_t whole = count / kRunning * kRunning;
+        for (std::size_t i = 0; i < whole; i += kRunning) {
+            for (std::size_t run = 0; run < kRunning; ++run) {
+                const float* rises = &m_rises[(from + i + run) * kLanes];
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    sums[run][lane] += rises[lane];
+                }
+            }
+        }
+        Lanes total{};
+        for (std::size_t i = whole; i < count; ++i) {
+            const float* rises = &m_rises[(from + i) * kLanes];
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                total[lane] += rises[lane];
+            }
+        }
+        for (const Lanes& sum : sums) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                total[lane] += sum[lane];
+            }
+        }
+        return total;
+    }
+
     std::vector<float> m_window;
-    RealFft m_fft;
+    FrameSpectra m_spectra;
     std::size_t m_lowBins = 0;
     std::size_t m_kickBins = 0;
     std::size_t m_snareBins = 0;
-    std::vector<float> m_frame = std::vector<float>(kOnsetFrame);
-    std::vector<float> m_current = std::vector<float>(kBins);
-    std::vector<float> m_rises = std::vector<float>(kBins);
+    // Bin k's magnitudes: of the hop before the lanes, then of the lanes' (see Hops).
+    static constexpr std::size_t kRow = 16;
+    static_assert(kRow >= 1 + kLanes);
+    std::array<float, kBins * kRow> m_current{};
+    std::array<float, kBins * kLanes> m_rises{};
+    // The signal under eight frames in rows of every kOnsetHop-th sample (see Frames).
+    static constexpr std::size_t kRowLength = kLanes - 1 + kOnsetFrame / kOnsetHop;
+    static constexpr std::size_t kRowStride = 16;
+    static_assert(kRowStride >= kRowLength);
+    std::array<float, kOnsetHop * kRowStride> m_rows{};
 };
 
 void Reserve(OnsetEnvelope& envelope, std::size_t hops) {
@@ -217,7 +305,7 @@ LoopedEnvelopes SpectralFluxLooped(std::span<const float> mono, double rate, std
     Reserve(both.once, onceHops);
     Flux flux(rate);
     flux.Hops(again, 0, shared, both.looped);
-    std::vector<float> before = flux.previous;
+    std::vector<float> before = flux.Before();
     flux.Hops(again, shared, loopedHops, both.looped);
     const auto copy = [&](const std::vector<float>& from, std::vector<float>& to) {
         to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(shared));
@@ -225,7 +313,7 @@ LoopedEnvelopes SpectralFluxLooped(std::span<const float> mono, double rate, std
     copy(both.looped.values, both.once.values);
     copy(both.looped.kick, both.once.kick);
     copy(both.looped.snare, both.once.snare);
-    flux.previous = std::move(before);
+    flux.SetBefore(before);
     flux.Hops(mono, shared, onceHops, both.once);
     return both;
 }
