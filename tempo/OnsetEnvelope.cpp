@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -30,6 +32,51 @@ float Clean(float sample) {
     return std::clamp(sample, -kLargestSample, kLargestSample);
 }
 
+// Whether Clean keeps every value as it is, by a test that may say no when it would: the bits of
+// all values ORed together, less the sign, lie below those of kLargestSample. Each value's do as
+// well then, so each is finite and within it. Decoded integer samples lie within -1 to 1, whose
+// exponents have the top bit clear, and always pass; a float file with larger values may go
+// the slower way. One OR a value, no branch: the compiler works on several values at once.
+bool AllClean(std::span<const float> values) {
+    std::uint32_t any = 0;
+    for (const float v : values) {
+        any |= std::bit_cast<std::uint32_t>(v);
+    }
+    constexpr std::uint32_t kMagnitude = 0x7FFFFFFFu;
+    return (any & kMagnitude) < std::bit_cast<std::uint32_t>(kLargestSample);
+}
+
+// The whole groups of `Group` values (0: `group` values) in `values`, each summed one value
+// after another from 0 in float, as MonoDecimator::Add sums a group (`Clean`ed when `clean`),
+// then taken to double from 0, times `scale`: the mean that Add keeps, appended to `out`. A
+// group size known to the compiler lets it unroll the sum.
+template <std::size_t Group, bool Cleaned>
+void MeanOfGroups(std::span<const float> values, std::size_t group, double scale,
+                  std::vector<float>& out) {
+    const std::size_t size = Group > 0 ? Group : group;
+    const std::size_t groups = values.size() / size;
+    const std::size_t first = out.size();
+    out.resize(first + groups);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const float* at = values.data() + g * size;
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < size; ++i) {
+            sum += Cleaned ? Clean(at[i]) : at[i];
+        }
+        out[first + g] = static_cast<float>((0.0 + static_cast<double>(sum)) * scale);
+    }
+}
+
+template <std::size_t Group>
+void MeanOfGroups(std::span<const float> values, std::size_t group, double scale,
+                  std::vector<float>& out) {
+    if (AllClean(values)) {
+        MeanOfGroups<Group, false>(values, group, scale, out);
+    } else {
+        MeanOfGroups<Group, true>(values, group, scale, out);
+    }
+}
+
 } // namespace
 
 MonoDecimator::MonoDecimator(std::int32_t channels, std::int32_t rate, std::size_t maxOutput)
@@ -48,6 +95,21 @@ void MonoDecimator::Add(std::span<const float> interleaved) {
     const double scale = 1.0 / static_cast<double>(group);
     std::size_t at = 0;
     while (at < whole && !Full()) {
+        if (m_filled == 0 && whole - at >= group) {
+            // Whole groups, as many as are wanted, at once; the same means as group by group
+            // below. Stereo at 44.1 or 48 kHz takes eight values a group, mono four.
+            const std::size_t groups = std::min((whole - at) / group, m_max - m_out.size());
+            const std::span<const float> run = interleaved.subspan(at, groups * group);
+            if (group == 8) {
+                MeanOfGroups<8>(run, group, scale, m_out);
+            } else if (group == 4) {
+                MeanOfGroups<4>(run, group, scale, m_out);
+            } else {
+                MeanOfGroups<0>(run, group, scale, m_out);
+            }
+            at += groups * group;
+            continue;
+        }
         // A group begun in an earlier block takes only what it lacks.
         const std::size_t missing = group - m_filled;
         const std::size_t take = std::min(missing, whole - at);
