@@ -4,9 +4,9 @@
 #include "tempo/TempoAnalysis.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tq::worker {
@@ -68,30 +68,39 @@ public:
 
 private:
     // Widens `peak` to the values (clamped to -1 to 1; a NaN counts as none). The lowest and the
-    // highest raw value are found first, in eight running lanes side by side that the compiler
-    // keeps in vector registers, and clamped once: clamping keeps the order of values.
+    // highest raw value are found first, eight values at a time in two vectors of four lanes each
+    // (the compiler's vector types, kept in registers), and clamped once: clamping keeps the
+    // order of values.
     static void Widen(WavePeak& peak, std::span<const float> values) {
-        constexpr std::size_t kLanes = 8;
-        std::array<float, kLanes> lows;
-        std::array<float, kLanes> highs;
-        lows.fill(INFINITY);
-        highs.fill(-INFINITY);
-        const std::size_t whole = values.size() / kLanes * kLanes;
+        using Four = float __attribute__((vector_size(4 * sizeof(float))));
+        constexpr Four kNone = {INFINITY, INFINITY, INFINITY, INFINITY};
+        Four lows = kNone;
+        Four highs = -kNone;
+        Four lows2 = kNone;
+        Four highs2 = -kNone;
         // `v < low ? v : low` keeps `low` for a NaN, as a comparison with it is false.
-        for (std::size_t i = 0; i < whole; i += kLanes) {
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                const float v = values[i + lane];
-                lows[lane] = v < lows[lane] ? v : lows[lane];
-                highs[lane] = v > highs[lane] ? v : highs[lane];
-            }
+        const std::size_t whole = values.size() / 8 * 8;
+        for (std::size_t i = 0; i < whole; i += 8) {
+            Four v;
+            Four w;
+            std::memcpy(&v, &values[i], sizeof(v));
+            std::memcpy(&w, &values[i + 4], sizeof(w));
+            lows = v < lows ? v : lows;
+            highs = v > highs ? v : highs;
+            lows2 = w < lows2 ? w : lows2;
+            highs2 = w > highs2 ? w : highs2;
+        }
+        float low = INFINITY;
+        float high = -INFINITY;
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            low = std::min({low, lows[lane], lows2[lane]});
+            high = std::max({high, highs[lane], highs2[lane]});
         }
         for (std::size_t i = whole; i < values.size(); ++i) {
             const float v = values[i];
-            lows[0] = v < lows[0] ? v : lows[0];
-            highs[0] = v > highs[0] ? v : highs[0];
+            low = v < low ? v : low;
+            high = v > high ? v : high;
         }
-        const float low = *std::min_element(lows.begin(), lows.end());
-        const float high = *std::max_element(highs.begin(), highs.end());
         // No value at all leaves +-infinity, which clamp to the far end of -1 to 1 and change
         // nothing: every column reaches 0 from the start.
         peak.low = std::min(peak.low, std::clamp(low, -1.0f, 1.0f));
