@@ -50,12 +50,20 @@ public:
         // asking for a dozen places.
         const auto count = static_cast<std::ptrdiff_t>(columns);
         m_reached.assign(columns, -INFINITY);
-        for (std::ptrdiff_t c = 0; c < count; ++c) {
-            for (std::ptrdiff_t o = c - reach; o <= c + reach; ++o) {
-                m_reached[static_cast<std::size_t>(c)] =
-                    std::max(m_reached[static_cast<std::size_t>(c)],
-                             m_columns[static_cast<std::size_t>(((o % count) + count) % count)]);
+        // Column o wraps round the bar; within one turn either way (the usual case) by adding
+        // or taking off one bar, without a division.
+        const auto wrapped = [count, reach](std::ptrdiff_t o) {
+            if (reach >= count) {
+                return ((o % count) + count) % count;
             }
+            return o < 0 ? o + count : o >= count ? o - count : o;
+        };
+        for (std::ptrdiff_t c = 0; c < count; ++c) {
+            double reached = -INFINITY;
+            for (std::ptrdiff_t o = c - reach; o <= c + reach; ++o) {
+                reached = std::max(reached, m_columns[static_cast<std::size_t>(wrapped(o))]);
+            }
+            m_reached[static_cast<std::size_t>(c)] = reached;
         }
     }
 
