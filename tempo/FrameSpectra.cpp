@@ -1,5 +1,6 @@
 #include "tempo/FrameSpectra.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -109,7 +110,7 @@ void FrameSpectra::Radix4(std::size_t quarter, std::size_t stride) {
     }
 }
 
-void FrameSpectra::Forward() {
+void FrameSpectra::Transform() {
     Radix2();
     Radix4(2, 16);
     Radix4(8, 4);
@@ -139,6 +140,45 @@ void FrameSpectra::Forward() {
         Put(re, kHalf - k, ((f1r + ii) - rr) * 0.5f);
         Put(im, kHalf - k, ((b.i - a.i) + ti) * 0.5f); // t.i - f1.i
     }
+}
+
+namespace {
+
+std::atomic<bool> plainLoops{false};
+
+} // namespace
+
+bool RunAvx2Loops() {
+#ifdef TQ_TEMPO_AVX2
+    static const bool processor = __builtin_cpu_supports("avx2");
+    return processor && !plainLoops.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void UsePlainLoops(bool plain) {
+    plainLoops.store(plain, std::memory_order_relaxed);
+}
+
+#ifdef TQ_TEMPO_AVX2
+TQ_TEMPO_WITH_AVX2 void TransformWithAvx2(FrameSpectra& spectra) {
+    spectra.Transform();
+}
+#endif
+
+void TransformPlain(FrameSpectra& spectra) {
+    spectra.Transform();
+}
+
+void FrameSpectra::Forward() {
+#ifdef TQ_TEMPO_AVX2
+    if (RunAvx2Loops()) {
+        TransformWithAvx2(*this);
+        return;
+    }
+#endif
+    TransformPlain(*this);
 }
 
 } // namespace tq::tempo

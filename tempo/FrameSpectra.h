@@ -11,7 +11,21 @@
 #include <cstdint>
 #include <cstring>
 
+// The onset envelope's hot loops are made twice on x86-64, for processors with AVX2 (whose vector
+// registers hold all eight lanes, where others need two) and for all others, and the processor's
+// own is picked as they run. The arithmetic is the same in both, operation for operation (no
+// contraction into fused multiply-adds, see cmake/Warnings.cmake): the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TQ_TEMPO_AVX2 1
+#define TQ_TEMPO_WITH_AVX2 __attribute__((target("avx2")))
+#endif
+
 namespace tq::tempo {
+
+// Whether the AVX2 version runs: this build has one, the processor runs it, and the plain one
+// was not asked for (UsePlainLoops, which the tests use to check both).
+bool RunAvx2Loops();
+void UsePlainLoops(bool plain);
 
 class FrameSpectra {
 public:
@@ -22,7 +36,7 @@ public:
 
     // Sample `i` of every lane's frame; all kSize of them must be set (a lane without a frame may
     // hold zeros) before Forward.
-    void Set(std::size_t i, Lanes samples) {
+    void Set(std::size_t i, const Lanes& samples) {
         std::memcpy(&m_work[m_tables.place[i] * kLanes], &samples, sizeof(Lanes));
     }
 
@@ -44,8 +58,12 @@ private:
     // A twiddle factor: the same in every lane, ready to multiply lanes with.
     using Twiddle = Complex;
 
-    void Radix2();
-    void Radix4(std::size_t quarter, std::size_t stride);
+    // The transform itself, made into Forward's two versions (see FrameSpectra.cpp).
+    [[gnu::always_inline]] inline void Transform();
+    [[gnu::always_inline]] inline void Radix2();
+    [[gnu::always_inline]] inline void Radix4(std::size_t quarter, std::size_t stride);
+    friend void TransformWithAvx2(FrameSpectra& spectra);
+    friend void TransformPlain(FrameSpectra& spectra);
 
     // The complex transform of kHalf points works in place in m_work, the real and imaginary
     // parts side by side: point k's lanes are m_work's (2k) x kLanes onwards, then (2k + 1) x
@@ -60,7 +78,7 @@ private:
         std::memcpy(&m_work[2 * k * kLanes], &c.r, sizeof(Lanes));
         std::memcpy(&m_work[(2 * k + 1) * kLanes], &c.i, sizeof(Lanes));
     }
-    static void Put(std::array<float, kBins * kLanes>& bins, std::size_t k, Lanes value) {
+    static void Put(std::array<float, kBins * kLanes>& bins, std::size_t k, const Lanes& value) {
         std::memcpy(&bins[k * kLanes], &value, sizeof(Lanes));
     }
 

@@ -157,7 +157,11 @@ public:
     // The hops [from, to) of the envelope of `mono` (silence on either side), appended to
     // `envelope`; Before() holds the magnitudes of the frame before `from`.
     void Hops(std::span<const float> mono, std::size_t from, std::size_t to,
-              OnsetEnvelope& envelope) {
+              OnsetEnvelope& envelope);
+
+    // Hops' work, made into its two versions (see FrameSpectra.h).
+    [[gnu::always_inline]] inline void MakeHops(std::span<const float> mono, std::size_t from,
+                                                std::size_t to, OnsetEnvelope& envelope) {
         for (std::size_t h = from; h < to; h += kLanes) {
             const std::size_t count = std::min(kLanes, to - h);
             Frames(mono, h, count);
@@ -231,7 +235,7 @@ private:
     static_assert(FrameSpectra::kSize == kOnsetFrame);
     static_assert(FrameSpectra::kBins == kBins);
 
-    static Lanes Plus(const Lanes& a, const Lanes& b) {
+    [[gnu::always_inline]] static Lanes Plus(const Lanes& a, const Lanes& b) {
         Lanes sum;
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
             sum[lane] = a[lane] + b[lane];
@@ -244,7 +248,8 @@ private:
     // kOnsetHop x (l + q) + r from the first frame's start, with i = kOnsetHop x q + r: the
     // signal is copied once into rows of every kOnsetHop-th sample (row r from sample r), and
     // sample i of all lanes is then the eight values of row r from its place q on.
-    void Frames(std::span<const float> mono, std::size_t h, std::size_t count) {
+    [[gnu::always_inline]] void Frames(std::span<const float> mono, std::size_t h,
+                                       std::size_t count) {
         const auto half = static_cast<std::ptrdiff_t>(kOnsetFrame / 2);
         const auto size = static_cast<std::ptrdiff_t>(mono.size());
         const auto hop = static_cast<std::ptrdiff_t>(kOnsetHop);
@@ -283,7 +288,7 @@ private:
     // The sum of the rises of bins [from, from + count), lane by lane: in eight running sums side
     // by side (one running sum would wait for every addition before the next), then the bins
     // left over, then the eight sums. The envelope's values depend on this order.
-    Lanes Sum(std::size_t from, std::size_t count) const {
+    [[gnu::always_inline]] Lanes Sum(std::size_t from, std::size_t count) const {
         constexpr std::size_t kRunning = 8;
         std::array<Lanes, kRunning> sums{};
         const std::size_t whole = count / kRunning * kRunning;
@@ -326,6 +331,29 @@ private:
     static_assert(kRowStride >= kRowLength);
     std::array<float, kOnsetHop * kRowStride> m_rows{};
 };
+
+#ifdef TQ_TEMPO_AVX2
+TQ_TEMPO_WITH_AVX2 void HopsWithAvx2(Flux& flux, std::span<const float> mono, std::size_t from,
+                                     std::size_t to, OnsetEnvelope& envelope) {
+    flux.MakeHops(mono, from, to, envelope);
+}
+#endif
+
+void HopsPlain(Flux& flux, std::span<const float> mono, std::size_t from, std::size_t to,
+               OnsetEnvelope& envelope) {
+    flux.MakeHops(mono, from, to, envelope);
+}
+
+void Flux::Hops(std::span<const float> mono, std::size_t from, std::size_t to,
+                OnsetEnvelope& envelope) {
+#ifdef TQ_TEMPO_AVX2
+    if (RunAvx2Loops()) {
+        HopsWithAvx2(*this, mono, from, to, envelope);
+        return;
+    }
+#endif
+    HopsPlain(*this, mono, from, to, envelope);
+}
 
 void Reserve(OnsetEnvelope& envelope, std::size_t hops) {
     envelope.values.reserve(hops);

@@ -1,6 +1,7 @@
 // The onset envelope's transform of eight frames side by side against kissfft's real transform
 // of the same size (RealFft), frame by frame: every bin must be the same float to the last bit,
-// since the analysis's readings rest on them.
+// since the analysis's readings rest on them. Both versions of the transform are checked: the
+// processor's own (AVX2 where it has it) and the plain one.
 #include "tempo/FrameSpectra.h"
 
 #include "tempo/RealFft.h"
@@ -57,31 +58,47 @@ std::vector<std::vector<float>> Frames() {
     return frames;
 }
 
+// The plain version of the envelope's loops for as long as it lives, or the processor's own.
+struct PlainLoops {
+    explicit PlainLoops(bool plain) { UsePlainLoops(plain); }
+    ~PlainLoops() { UsePlainLoops(false); }
+    PlainLoops(const PlainLoops&) = delete;
+    PlainLoops& operator=(const PlainLoops&) = delete;
+};
+
 TEST(FrameSpectraTest, EveryLaneIsKissfftsRealTransformToTheLastBit) {
     const std::vector<std::vector<float>> frames = Frames();
     RealFft single(kSize);
     FrameSpectra spectra;
-    // Each frame in each lane in turn: lane l of round r holds frame (r + l) mod the count.
-    for (std::size_t round = 0; round < frames.size(); ++round) {
-        for (std::size_t i = 0; i < kSize; ++i) {
-            FrameSpectra::Lanes samples;
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                samples[lane] = frames[(round + lane) % frames.size()][i];
+    for (const bool plain : {false, true}) {
+        const PlainLoops version(plain);
+        SCOPED_TRACE(plain ? "plain" : "the processor's own");
+        // Each frame in each lane in turn: lane l of round r holds frame (r + l) mod the count.
+        for (std::size_t round = 0; round < frames.size(); ++round) {
+            for (std::size_t i = 0; i < kSize; ++i) {
+                FrameSpectra::Lanes samples;
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    samples[lane] = frames[(round + lane) % frames.size()][i];
+                }
+                spectra.Set(i, samples);
             }
-            spectra.Set(i, samples);
-        }
-        spectra.Forward();
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            const std::size_t which = (round + lane) % frames.size();
-            const std::span<const RealFft::Complex> want = single.Forward(frames[which]);
-            ASSERT_EQ(want.size(), FrameSpectra::kBins);
-            for (std::size_t k = 0; k < FrameSpectra::kBins; ++k) {
-                const float re = spectra.re[k * kLanes + lane];
-                const float im = spectra.im[k * kLanes + lane];
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(re), std::bit_cast<std::uint32_t>(want[k].r))
-                    << "frame " << which << " bin " << k << ": " << re << " against " << want[k].r;
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(im), std::bit_cast<std::uint32_t>(want[k].i))
-                    << "frame " << which << " bin " << k << ": " << im << " against " << want[k].i;
+            spectra.Forward();
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const std::size_t which = (round + lane) % frames.size();
+                const std::span<const RealFft::Complex> want = single.Forward(frames[which]);
+                ASSERT_EQ(want.size(), FrameSpectra::kBins);
+                for (std::size_t k = 0; k < FrameSpectra::kBins; ++k) {
+                    const float re = spectra.re[k * kLanes + lane];
+                    const float im = spectra.im[k * kLanes + lane];
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(re),
+                              std::bit_cast<std::uint32_t>(want[k].r))
+                        << "frame " << which << " bin " << k << ": " << re << " against "
+                        << want[k].r;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(im),
+                              std::bit_cast<std::uint32_t>(want[k].i))
+                        << "frame " << which << " bin " << k << ": " << im << " against "
+                        << want[k].i;
+                }
             }
         }
     }

@@ -7,6 +7,8 @@
 // the looped sound's envelopes, made together, against each made on its own, to the last bit.
 #include "tempo/OnsetEnvelope.h"
 
+#include "tempo/FrameSpectra.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +22,14 @@ namespace tq::tempo {
 namespace {
 
 constexpr double kRate = 11025.0;
+
+// The plain version of the envelope's loops for as long as it lives, or the processor's own.
+struct PlainLoops {
+    explicit PlainLoops(bool plain) { UsePlainLoops(plain); }
+    ~PlainLoops() { UsePlainLoops(false); }
+    PlainLoops(const PlainLoops&) = delete;
+    PlainLoops& operator=(const PlainLoops&) = delete;
+};
 
 // Bursts of noise that fade out, one every `every` samples, over a quiet hiss.
 std::vector<float> Bursts(std::size_t length, std::size_t every, unsigned seed) {
@@ -87,24 +97,29 @@ Expected ByDefinition(const std::vector<float>& mono, double rate) {
 // divide; bursts every 700 samples.
 TEST(OnsetEnvelopeTest, SpectralFluxFollowsItsDefinition) {
     const std::vector<float> mono = Bursts(3001, 700, 1);
-    const OnsetEnvelope envelope = SpectralFlux(mono, kRate);
     const Expected expected = ByDefinition(mono, kRate);
-    EXPECT_DOUBLE_EQ(envelope.rate, kRate / kOnsetHop);
-    ASSERT_EQ(envelope.values.size(), expected.values.size());
-    ASSERT_EQ(envelope.kick.size(), expected.values.size());
-    ASSERT_EQ(envelope.snare.size(), expected.values.size());
-    // Float spectra and logarithms: a few parts in a hundred thousand of a flux of many bins.
-    const auto near = [](double want) { return 1e-4 * (1 + std::abs(want)); };
-    for (std::size_t h = 0; h < expected.values.size(); ++h) {
-        EXPECT_NEAR(envelope.values[h], expected.values[h], near(expected.values[h])) << h;
-        EXPECT_NEAR(envelope.kick[h], expected.kick[h], near(expected.kick[h])) << h;
-        EXPECT_NEAR(envelope.snare[h], expected.snare[h], near(expected.snare[h])) << h;
+    for (const bool plain : {false, true}) {
+        const PlainLoops version(plain);
+        SCOPED_TRACE(plain ? "plain" : "the processor's own");
+        const OnsetEnvelope envelope = SpectralFlux(mono, kRate);
+        EXPECT_DOUBLE_EQ(envelope.rate, kRate / kOnsetHop);
+        ASSERT_EQ(envelope.values.size(), expected.values.size());
+        ASSERT_EQ(envelope.kick.size(), expected.values.size());
+        ASSERT_EQ(envelope.snare.size(), expected.values.size());
+        // Float spectra and logarithms: a few parts in a hundred thousand of a flux of many bins.
+        const auto near = [](double want) { return 1e-4 * (1 + std::abs(want)); };
+        for (std::size_t h = 0; h < expected.values.size(); ++h) {
+            EXPECT_NEAR(envelope.values[h], expected.values[h], near(expected.values[h])) << h;
+            EXPECT_NEAR(envelope.kick[h], expected.kick[h], near(expected.kick[h])) << h;
+            EXPECT_NEAR(envelope.snare[h], expected.snare[h], near(expected.snare[h])) << h;
+        }
     }
 }
 
 // The looped sound's envelope and the envelope once, made together, are each the envelope made
 // on its own, value for value: for sounds shorter and longer than a group of hops, and a number
-// of hops shared between the two that is a whole number of groups and one that is not.
+// of hops shared between the two that is a whole number of groups and one that is not. And the
+// plain version makes the same envelope as the processor's own.
 TEST(OnsetEnvelopeTest, LoopedEnvelopesAreThoseMadeOnTheirOwn) {
     struct Case {
         std::size_t length;
@@ -119,6 +134,13 @@ TEST(OnsetEnvelopeTest, LoopedEnvelopesAreThoseMadeOnTheirOwn) {
         const LoopedEnvelopes both = SpectralFluxLooped(mono, kRate, c.repeats);
         const OnsetEnvelope once = SpectralFlux(mono, kRate);
         const OnsetEnvelope looped = SpectralFlux(again, kRate);
+        {
+            const PlainLoops version(true);
+            const OnsetEnvelope plain = SpectralFlux(again, kRate);
+            EXPECT_EQ(plain.values, looped.values) << c.length;
+            EXPECT_EQ(plain.kick, looped.kick) << c.length;
+            EXPECT_EQ(plain.snare, looped.snare) << c.length;
+        }
         EXPECT_EQ(both.once.values, once.values) << c.length;
         EXPECT_EQ(both.once.kick, once.kick) << c.length;
         EXPECT_EQ(both.once.snare, once.snare) << c.length;
