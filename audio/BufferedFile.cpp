@@ -81,22 +81,32 @@ sf_count_t BufferedFile::Read(std::byte* destination, sf_count_t count) {
         const sf_count_t bufferEnd = m_bufferStart + m_bufferBytes;
         if (m_position >= m_bufferStart && m_position < bufferEnd) {
             const sf_count_t n = std::min(count - done, bufferEnd - m_position);
-            std::memcpy(destination + done, m_buffer.data() + (m_position - m_bufferStart),
+            std::memcpy(destination + done, m_buffer.get() + (m_position - m_bufferStart),
                         static_cast<std::size_t>(n));
             m_position += n;
             done += n;
             continue;
         }
         const sf_count_t left = count - done;
-        if (left >= static_cast<sf_count_t>(kBufferBytes)) {
-            // A large read (sample data) goes straight to its destination.
+        // Reading on where the last read ended: ahead twice as far as then; else a header's
+        // worth.
+        m_fill = m_position == m_readEnd ? std::min(2 * m_fill, kLargestFill) : kFirstFill;
+        if (left >= m_fill) {
+            // A large read goes straight to its destination.
             const sf_count_t n = ReadAt(destination + done, left, m_position);
             m_position += n;
+            m_readEnd = m_position;
             done += n;
             break;
         }
+        if (m_capacity < m_fill) {
+            m_buffer.reset(new std::byte[static_cast<std::size_t>(m_fill)]);
+            m_capacity = m_fill;
+            m_bufferBytes = 0;
+        }
         m_bufferStart = m_position;
-        m_bufferBytes = ReadAt(m_buffer.data(), kBufferBytes, m_position);
+        m_bufferBytes = ReadAt(m_buffer.get(), m_fill, m_position);
+        m_readEnd = m_position + m_bufferBytes;
         if (m_bufferBytes == 0) {
             break;
         }

@@ -1,12 +1,14 @@
-// A file read through a small buffer, for libsndfile's virtual I/O. libsndfile reads a header
-// field by field, a few bytes at a time, and asks for the position between them; straight on a
-// file that is one system call each, some forty a file, which dominates reading the facts of a
-// folder of thousands of samples. Through the buffer a header costs one read.
+// A file read through a buffer, for libsndfile's virtual I/O. libsndfile reads a header field by
+// field, a few bytes at a time, and asks for the position between them; straight on a file that
+// is one system call each, some forty a file, which dominates reading the facts of a folder of
+// thousands of samples. Through the buffer a header costs one read of 4 KiB. The samples after
+// it libsndfile reads front to back in pieces of 8 KiB or so: each read that goes on where the
+// one before ended reads ahead twice as far, up to 256 KiB, so that a two-second loop takes
+// seven reads rather than some fifty.
 #pragma once
 
 #include <sndfile.h>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,14 +40,18 @@ private:
     // Reads up to count bytes at offset from the file; fewer at its end, 0 on an error.
     sf_count_t ReadAt(std::byte* destination, sf_count_t count, sf_count_t offset);
 
-    static constexpr std::size_t kBufferBytes = 4096;
+    static constexpr sf_count_t kFirstFill = 4096;
+    static constexpr sf_count_t kLargestFill = 256 * 1024;
 
     int m_fd;
     sf_count_t m_length; // at opening
     sf_count_t m_position = 0;
     sf_count_t m_bufferStart = 0;
-    sf_count_t m_bufferBytes = 0; // valid bytes in m_buffer, from m_bufferStart
-    std::array<std::byte, kBufferBytes> m_buffer{};
+    sf_count_t m_bufferBytes = 0;          // valid bytes in m_buffer, from m_bufferStart
+    std::unique_ptr<std::byte[]> m_buffer; // not cleared: every byte used is read first
+    sf_count_t m_capacity = 0;
+    sf_count_t m_fill = kFirstFill; // the bytes the last fill asked for
+    sf_count_t m_readEnd = -1;      // where the last read from the file ended
 };
 
 } // namespace tq::audio
