@@ -64,7 +64,7 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
                   const std::vector<double>& rho, double rate, double repeat,
                   std::vector<ScoredBeat>* scored = nullptr);
 
-constexpr double kKickBarWeight = 0.25;
+constexpr double kKickBarWeight = 0.3;
 
 // The candidate the bass drum's pattern picks, or all of them when fewer than two bars fit, none
 // repeats or the kick recurs evenly. A 4/4 bar is where the bass drum's pattern comes round: of
@@ -76,7 +76,7 @@ constexpr double kKickBarWeight = 0.25;
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
                                std::size_t longest, double rate, double shortestLag, double repeat);
 
-constexpr double kBarShare = 0.9;
+constexpr double kBarShare = 0.7;
 constexpr double kBarKicks = 2.5;
 constexpr double kEvenShare = 0.5;
 constexpr double kPlayedSpreadSeconds = 0.03;

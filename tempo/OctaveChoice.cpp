@@ -15,6 +15,9 @@ constexpr double kSecondsPerMinute = 60.0;
 // humanizing): the folded bar is looked at this far either side of a place. Not more: a snare a
 // sixteenth from a beat (as in an amen break, 70-95 ms at 160-210 bpm) is not on it.
 constexpr double kLandingSeconds = 0.02;
+// A kick this loud (a share of the loudest column of the kick band) shows what it spills into
+// the snare band.
+constexpr double kLoudKick = 0.5;
 
 // An envelope folded over a bar of `bar` values: the mean of each column (one a value, a little
 // wider, as in Fold), less the median column, so that a steady level (a cymbal's wash, hats on
@@ -73,6 +76,10 @@ public:
         return m_reached[static_cast<std::size_t>(((centre % columns) + columns) % columns)];
     }
 
+    std::size_t Size() const { return m_columns.size(); }
+    // Column `c` less the median column.
+    double Column(std::size_t c) const { return m_columns[c]; }
+
     double top = 0;
 
 private:
@@ -120,7 +127,82 @@ double Backbeat(std::span<const float> snare, std::span<const float> kick, doubl
         }
         clearest = std::max(clearest, (backbeat - others) / snares.top);
     }
-    return std::clamp(clearest, 0.0, 1.0);
+    return std::clamp((clearest - kLeastBackbeat) / (1 - kLeastBackbeat), 0.0, 1.0);
+}
+
+double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
+                   double rate) {
+    const double bar = kBeatsPerBar * beat;
+    if (!(beat >= 2) || static_cast<double>(snare.size()) < 2 * bar ||
+        kick.size() != snare.size()) {
+        return 0;
+    }
+    const Profile snares(snare, bar, rate);
+    const Profile kicks(kick, bar, rate);
+    if (!(snares.top > 0)) {
+        return 0;
+    }
+    const std::size_t columns = snares.Size();
+    // What a kick spills into the snare band: the least share of the snare band's top that
+    // comes with a loud kick, as a share of the kick's (1 where every hit sounds in both bands
+    // alike, as clicks do).
+    double spill = 0;
+    if (kicks.top > 0) {
+        spill = 1;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const double kickShare = kicks.Column(c) / kicks.top;
+            if (kickShare >= kLoudKick) {
+                spill = std::min(spill, std::max(0.0, snares.Column(c) / snares.top) / kickShare);
+            }
+        }
+    }
+    // The snare band's hits beyond that spill, each spread over its landing reach by a triangle,
+    // so that a humanized hit still meets its fellow a beat or two later.
+    std::vector<double> own(columns, 0.0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        own[c] =
+            std::max(0.0, snares.Column(c) / snares.top -
+                              spill * std::max(0.0, kicks.Column(c)) / std::max(kicks.top, 1e-30));
+    }
+    const auto reach = static_cast<std::ptrdiff_t>(std::ceil(kLandingSeconds * rate));
+    const auto count = static_cast<std::ptrdiff_t>(columns);
+    std::vector<double> hits(columns, 0.0);
+    for (std::ptrdiff_t c = 0; c < count; ++c) {
+        double sum = 0;
+        double weights = 0;
+        for (std::ptrdiff_t o = -reach; o <= reach; ++o) {
+            const double weight = static_cast<double>(reach + 1 - std::abs(o));
+            sum += weight * own[static_cast<std::size_t>((((c + o) % count) + count) % count)];
+            weights += weight;
+        }
+        hits[static_cast<std::size_t>(c)] = sum / weights;
+    }
+    const auto alike = [&](double lag) {
+        const auto shift = static_cast<std::size_t>(std::lround(lag)) % columns;
+        double together = 0;
+        double alone = 0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            together += hits[c] * hits[(c + shift) % columns];
+            alone += hits[c] * hits[c];
+        }
+        return alone > 0 ? together / alone : 0.0;
+    };
+    // And the snare lands between kicks: the hits' mean of the louder kick a beat before or
+    // after each (a share of the kick band's top), so that clicks or claps on every beat, which
+    // alternate as well at twice their tempo, show nothing there.
+    double between = 0;
+    double weights = 0;
+    if (kicks.top > 0) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const auto at = static_cast<double>(c);
+            between += hits[c] * std::max(0.0, std::max(kicks.At(at - beat), kicks.At(at + beat))) /
+                       kicks.top;
+            weights += hits[c];
+        }
+    }
+    between = weights > 0 ? between / weights : 0.0;
+    return std::clamp((alike(2 * beat) - alike(beat)) * std::min(1.0, between / kLoudKick), 0.0,
+                      1.0);
 }
 
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
@@ -129,7 +211,8 @@ std::vector<double> OctaveScores(const std::vector<double>& candidates,
     std::vector<double> scores;
     for (const double lag : candidates) {
         scores.push_back(TempoPrior(kSecondsPerMinute * rate / lag) +
-                         kBackbeatWeight * Backbeat(snare, kick, lag, rate));
+                         kBackbeatWeight * Backbeat(snare, kick, lag, rate) +
+                         kAlternationWeight * Alternation(snare, kick, lag, rate));
     }
     return scores;
 }

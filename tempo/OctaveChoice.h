@@ -34,16 +34,38 @@ double Backbeat(std::span<const float> snare, std::span<const float> kick, doubl
                 double rate);
 
 constexpr double kKickOnBackbeat = 1.2;
+// A backbeat shows where 2 and 4 stand out of the rest by more than this share of the band's
+// loudest column; below it, what differs is one hit from another (a drum's noise, a player's
+// touch), and the measure starts from 0 there.
+constexpr double kLeastBackbeat = 0.15;
 constexpr double kKickOnDownbeat = 0.5;
 
+// How much more the snare band (`snare`, of `rate` values a second) repeats every other beat of
+// `beat` values than every beat: 0 (as much or less) to 1. Both bands are folded over a bar of
+// four beats; what the kicks spill into the snare band (as loud, in share of the kick band's top,
+// as the least the loud kicks bring) is taken away, and the rest smoothed over a hit's landing
+// reach; then its circular self-similarity two beats apart less that one beat apart. Snares on 2
+// and 4 alone alternate fully, whichever beat the bar starts on; hats on every beat count alike
+// at both and cancel; hits that sound in both bands alike (clicks, a kick's body) count as kicks.
+// It needs no downbeat, so it holds where a bass line in the kick's band hides where the bar
+// starts, and where a break's snares land beside the backbeat as well as on it.
+double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
+                   double rate);
+
 // The candidate beat lags (in values of an envelope of `rate` values a second) scored by the
-// prior and the backbeat: a score each, in the candidates' order. The higher, the likelier.
+// prior, the backbeat and the snare's alternation: a score each, in the candidates' order. The
+// higher, the likelier.
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
                                  double rate);
 
-// How much a backbeat weighs against the prior: a clear backbeat (1) outweighs the prior's
-// preference between any two octaves within 60-240 bpm.
-constexpr double kBackbeatWeight = 1.5;
+// How much the backbeat and the alternation weigh against the prior. A clear backbeat (1) with
+// its alternation outweighs the prior's preference between any two octaves within 60-240 bpm.
+// The weights (and kKickBarWeight, MusicPeriod.h) are those that let the choice pick the right
+// octave most often on the tuning part of the real-material bench (bench/tempo/peers.py), fitted
+// as a conditional logit over the candidates heard (a score each, the prior's weight 1) and
+// rounded; the held-out part is scored with them unchanged.
+constexpr double kBackbeatWeight = 1.0;
+constexpr double kAlternationWeight = 0.5;
 
 } // namespace tq::tempo

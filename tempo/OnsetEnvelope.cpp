@@ -170,11 +170,16 @@ public:
             // k x kRow + 1 + l, after the magnitude of the hop before the lanes.
             const std::span<const float> re(m_spectra.re);
             const std::span<const float> im(m_spectra.im);
+            Lanes kickMagnitude{};
             for (std::size_t k = 0; k < kBins; ++k) {
                 for (std::size_t lane = 0; lane < kLanes; ++lane) {
                     const std::size_t j = k * kLanes + lane;
                     const float power = re[j] * re[j] + im[j] * im[j];
-                    m_current[k * kRow + 1 + lane] = LogOnePlus(kCompression * std::sqrt(power));
+                    const float magnitude = std::sqrt(power);
+                    m_current[k * kRow + 1 + lane] = LogOnePlus(kCompression * magnitude);
+                    if (k >= 1 && k < m_kickBins) {
+                        kickMagnitude[lane] += magnitude;
+                    }
                 }
             }
             // Each hop rises from the one before it; the last hop's magnitudes are the next
@@ -195,7 +200,12 @@ public:
             for (std::size_t lane = 0; lane < count; ++lane) {
                 envelope.values.push_back(m_rises[lane] + lowFlux[lane] + snareFlux[lane] +
                                           rest[lane]);
-                envelope.kick.push_back(kickFlux[lane]);
+                // The kick band's loudness, the log of its bins' summed magnitudes, rises from
+                // the hop before; a bass note that follows another as loud rises by nothing,
+                // whatever its pitch.
+                const float kickLoudness = LogOnePlus(kCompression * kickMagnitude[lane]);
+                envelope.kick.push_back(std::max(0.0f, kickLoudness - m_kickBefore));
+                m_kickBefore = kickLoudness;
                 envelope.snare.push_back(snareFlux[lane]);
             }
         }
@@ -215,18 +225,21 @@ public:
         return kLead + (samples + kOnsetHop - 1) / kOnsetHop;
     }
 
-    // The magnitudes of the frame before the next hop (at first silence, before the start).
+    // The magnitudes of the frame before the next hop (at first silence, before the start),
+    // and last the kick band's loudness in it.
     std::vector<float> Before() const {
-        std::vector<float> before(kBins);
+        std::vector<float> before(kBins + 1);
         for (std::size_t k = 0; k < kBins; ++k) {
             before[k] = m_current[k * kRow];
         }
+        before[kBins] = m_kickBefore;
         return before;
     }
     void SetBefore(const std::vector<float>& before) {
         for (std::size_t k = 0; k < kBins; ++k) {
             m_current[k * kRow] = before[k];
         }
+        m_kickBefore = before[kBins];
     }
 
 private:
@@ -325,6 +338,7 @@ private:
     static_assert(kRow >= 1 + kLanes);
     std::array<float, kBins * kRow> m_current{};
     std::array<float, kBins * kLanes> m_rises{};
+    float m_kickBefore = 0.0f; // the kick band's loudness in the hop before the next
     // The signal under eight frames in rows of every kOnsetHop-th sample (see Frames).
     static constexpr std::size_t kRowLength = kLanes - 1 + kOnsetFrame / kOnsetHop;
     static constexpr std::size_t kRowStride = 16;

@@ -46,8 +46,11 @@ private:
 // frame before the start of the sound. Each is the spectral flux, the sum over frequency of the
 // rises in log-compressed magnitude from the frame before, over Hann-windowed frames of
 // `kOnsetFrame` samples centred on the hop (silence before the start, so a hit at the very start
-// rises as any other does). `kick` is the flux up to `kKickBandHz`, where the bass drum sounds and
-// little else: its pattern is what repeats bar after bar. `snare` is the flux from `kLowBandHz`
+// rises as any other does). `kick` is the rise in loudness (log of the summed magnitudes) up to
+// `kKickBandHz`, where the bass drum sounds and little else but the bass line: its pattern is what
+// repeats bar after bar, and a loudness rather than a flux, so that a bass line's notes count by
+// their rhythm and not by their pitch (a tune that changes chord each bar would make a one-bar
+// pattern look four bars long). `snare` is the flux from `kLowBandHz`
 // (above which kicks and bass notes hardly reach) to `kSnareBandHz`, where snares and claps start
 // loudest and kicks and hats are quieter: where the backbeat lands.
 struct OnsetEnvelope {

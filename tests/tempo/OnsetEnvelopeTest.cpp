@@ -2,8 +2,9 @@
 // a plain discrete Fourier transform: the spectral flux of Hann-windowed frames of kOnsetFrame
 // samples centred every kOnsetHop samples from half a frame before the start (silence outside
 // the sound), each bin's rise in ln(1 + |X|) from the frame before (silence before the first);
-// the whole flux over every bin, the kick's over bins 1 to floor(150 Hz x 256 / rate), the
-// snare's over the bins above floor(300 Hz x 256 / rate) up to floor(2000 Hz x 256 / rate). And
+// the whole flux over every bin and the snare's over the bins above floor(300 Hz x 256 / rate)
+// up to floor(2000 Hz x 256 / rate); the kick's is the rise in ln(1 + the sum of |X| over bins 1
+// to floor(150 Hz x 256 / rate)) from the frame before (silence before the first). And
 // the looped sound's envelopes, made together, against each made on its own, to the last bit.
 #include "tempo/OnsetEnvelope.h"
 
@@ -56,6 +57,7 @@ Expected ByDefinition(const std::vector<float>& mono, double rate) {
     const auto last = [&](double hz) { return static_cast<std::size_t>(hz * frame / rate); };
     Expected expected;
     std::vector<double> before(bins, 0.0);
+    double kickBefore = 0;
     for (std::size_t h = 0; h < hops; ++h) {
         const auto centre =
             (static_cast<std::ptrdiff_t>(h) - static_cast<std::ptrdiff_t>(frame / 2 / kOnsetHop)) *
@@ -71,7 +73,7 @@ Expected ByDefinition(const std::vector<float>& mono, double rate) {
             }
         }
         double values = 0;
-        double kick = 0;
+        double kickMagnitude = 0;
         double snare = 0;
         for (std::size_t k = 0; k < bins; ++k) {
             std::complex<double> x = 0;
@@ -83,11 +85,13 @@ Expected ByDefinition(const std::vector<float>& mono, double rate) {
             const double rise = std::max(0.0, magnitude - before[k]);
             before[k] = magnitude;
             values += rise;
-            kick += k >= 1 && k <= last(kKickBandHz) ? rise : 0.0;
+            kickMagnitude += k >= 1 && k <= last(kKickBandHz) ? std::abs(x) : 0.0;
             snare += k > last(kLowBandHz) && k <= last(kSnareBandHz) ? rise : 0.0;
         }
+        const double kickLoudness = std::log1p(kickMagnitude);
         expected.values.push_back(values);
-        expected.kick.push_back(kick);
+        expected.kick.push_back(std::max(0.0, kickLoudness - kickBefore));
+        kickBefore = kickLoudness;
         expected.snare.push_back(snare);
     }
     return expected;

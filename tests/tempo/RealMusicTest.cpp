@@ -11,8 +11,10 @@
 //   the song once.
 //
 // Each cue of the octave choice has rows that fail without it: without the prior (TempoPrior),
-// House128WithBassFourBars; without the backbeat, the two-step rows at 174 and Rock144Twice;
-// without the kick's bar, TempoAnalysisTest's Played174TwoBars and Ride130FourBarsLong.
+// Techno140WithBassTwoBars and TempoAnalysisTest's FourFloor90FourBars; without the backbeat,
+// TempoAnalysisTest's Ride174EightBars; without the snare's alternation, TwoStep174WithBassFourBars
+// and TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
+// Broken170TwoBars. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
 #include "tempo/TempoAnalysis.h"
 
 #include "support/RowName.h"

@@ -76,6 +76,9 @@ const TempoCase kTempoCases[] = {
     {"Broken70EightBars", Pattern::Broken, 70, 32, 2, 44100, kLoop, {}},
     {"Broken100EightBars", Pattern::Broken, 100, 32, 2, 44100, kLoop, {}},
     {"Broken70FourBarsLong", Pattern::Broken, 70, 16.25, 2, 44100, kCut, {}},
+    // At 170 the prior alone would hear 85 as likely: the kick's bar (it repeats bar by bar, and
+    // four beats of 170 make that bar) says 170.
+    {"Broken170TwoBars", Pattern::Broken, 170, 8, 2, 44100, kLoop, {}},
     // A busy ride over a sparse kick and snare that lands on no backbeat: the prior's octave.
     {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}, 0.5},
     {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}, 2},

@@ -1,0 +1,85 @@
+// The octave choice's cues on envelopes made by hand: one value a hit, nothing between, so that
+// every expected figure follows from where the hits are.
+//
+// 100 envelope values a second and a beat of 50 values (120 bpm); the bar of four beats is 200
+// values, and eight bars are given. With hits alone, the median column of a fold is 0, and a
+// hit's column is 1 wherever it plays in every bar.
+#include "tempo/OctaveChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+namespace tq::tempo {
+namespace {
+
+constexpr double kRate = 100;
+constexpr double kBeat = 50;
+constexpr std::size_t kBar = 200;
+constexpr std::size_t kBars = 8;
+
+// Eight bars with a hit of `level` on each of `beats` (in beats from the bar's start).
+std::vector<float> Hits(std::initializer_list<double> beats, float level = 1.0f) {
+    std::vector<float> values(kBars * kBar, 0.0f);
+    for (std::size_t bar = 0; bar < kBars; ++bar) {
+        for (const double beat : beats) {
+            values[bar * kBar + static_cast<std::size_t>(beat * kBeat)] = level;
+        }
+    }
+    return values;
+}
+
+TEST(Alternation, SnaresOnTwoAndFourBetweenKicksAlternateAtTheirBeatAlone) {
+    const std::vector<float> kick = Hits({0, 2});
+    const std::vector<float> snare = Hits({1, 3});
+    // At the beat, the snares repeat two beats apart and never one beat apart: 1 - 0, and
+    // every snare has a kick a beat before it.
+    EXPECT_NEAR(Alternation(snare, kick, kBeat, kRate), 1.0, 1e-9);
+    // At half the tempo (a beat of 100), a snare on every beat: as alike one beat apart as two.
+    EXPECT_EQ(Alternation(snare, kick, 2 * kBeat, kRate), 0.0);
+    // At twice the tempo (a beat of 25), the bar folds to 100 values with one snare in it: alike
+    // at neither lag.
+    EXPECT_EQ(Alternation(snare, kick, kBeat / 2, kRate), 0.0);
+}
+
+TEST(Alternation, HitsOnEveryBeatAreNoBackbeatAtTwiceTheirTempo) {
+    // At twice the tempo a hit on every beat lands on every other beat, as snares on 2 and 4 do;
+    // what tells them apart is what lies between. Clicks sound in both bands alike: all of the
+    // snare band is the kicks' spill. Claps with no kick: nothing between them.
+    const std::vector<float> clicks = Hits({0, 1, 2, 3});
+    EXPECT_EQ(Alternation(clicks, clicks, kBeat / 2, kRate), 0.0);
+    const std::vector<float> none(kBars * kBar, 0.0f);
+    EXPECT_EQ(Alternation(clicks, none, kBeat / 2, kRate), 0.0);
+}
+
+TEST(Alternation, KicksSpillIsTakenAwayFromTheSnareBand) {
+    // Each kick also brings half the snare band's loudest column, as a kick's click does: what
+    // is left is the snares on 2 and 4.
+    const std::vector<float> kick = Hits({0, 2});
+    std::vector<float> snare = Hits({1, 3});
+    const std::vector<float> spill = Hits({0, 2}, 0.5f);
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        snare[i] += spill[i];
+    }
+    EXPECT_NEAR(Alternation(snare, kick, kBeat, kRate), 1.0, 1e-9);
+}
+
+TEST(Backbeat, ClearOnTwoAndFourAndNothingBelowTheLeastDifference) {
+    const std::vector<float> kick = Hits({0, 2});
+    // Snares on 2 and 4 alone: (1 - 0), from kLeastBackbeat up scaled to 1.
+    EXPECT_NEAR(Backbeat(Hits({1, 3}), kick, kBeat, kRate), 1.0, 1e-9);
+    // Snares on every beat, 2 and 4 a tenth louder: a difference of 0.1 of the loudest column,
+    // below kLeastBackbeat.
+    std::vector<float> snare = Hits({1, 3});
+    const std::vector<float> softer = Hits({0, 2}, 0.9f);
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        snare[i] += softer[i];
+    }
+    ASSERT_LT(0.1, kLeastBackbeat);
+    EXPECT_EQ(Backbeat(snare, kick, kBeat, kRate), 0.0);
+}
+
+} // namespace
+} // namespace tq::tempo
