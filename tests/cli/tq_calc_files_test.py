@@ -702,11 +702,12 @@ class TempoFile(unittest.TestCase):
         # (file, beats of a loop or None, music tempo); a loop's tempo is exact:
         # 60 x beats x rate / frames (as the calculator's float), its bars beats / 4.
         rows = [
-            ("dnb.wav", 8, 174),
+            # Clicks alone show no backbeat: the octave nearest 120 bpm on a log scale, 87 for
+            # clicks at 174, the loop of 8 of them 4 beats of 87, as its cut.
+            ("dnb.wav", 4, 87),
             ("half.wav", 2, 136),
             ("slow.wav", 16, 90),
             ("three.wav", 3, 100),
-            # Clicks alone show no backbeat: the octave nearest 120 bpm on a log scale, 87.
             ("cut.wav", None, 87),
             ("song.wav", None, 127.8),
         ]
