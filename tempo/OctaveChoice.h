@@ -65,7 +65,7 @@ std::vector<double> OctaveScores(const std::vector<double>& candidates,
 // octave most often on the tuning part of the real-material bench (bench/tempo/peers.py), fitted
 // as a conditional logit over the candidates heard (a score each, the prior's weight 1) and
 // rounded; the held-out part is scored with them unchanged.
-constexpr double kBackbeatWeight = 1.0;
-constexpr double kAlternationWeight = 0.5;
+constexpr double kBackbeatWeight = 0.75;
+constexpr double kAlternationWeight = 0.75;
 
 } // namespace tq::tempo

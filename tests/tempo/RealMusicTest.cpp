@@ -12,9 +12,9 @@
 //
 // Each cue of the octave choice has rows that fail without it: without the prior (TempoPrior),
 // Techno140WithBassTwoBars and TempoAnalysisTest's FourFloor90FourBars; without the backbeat,
-// TempoAnalysisTest's Ride174EightBars; without the snare's alternation, TwoStep174WithBassFourBars
-// and TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
-// Broken170TwoBars. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
+// Broken180WithBassTwoBars; without the snare's alternation, TwoStep174WithBassFourBars and
+// TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
+// Ride80TwoBars. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
 #include "tempo/TempoAnalysis.h"
 
 #include "support/RowName.h"
@@ -74,6 +74,8 @@ const LoopCase kLoopCases[] = {
     {"HipHop90WithBassTwoBars", Pattern::HipHop, 90, 8, 0, Backing::BassAndChords},
     {"Rock100WithBassOneBar", Pattern::Backbeat, 100, 4, 0, Backing::BassAndChords},
     {"Techno140WithBassTwoBars", Pattern::FourFloor, 140, 8, 0, Backing::BassAndChords},
+    // A broken beat at 180 over a bass line: the backbeat on the fast count's 2 and 4, not 90.
+    {"Broken180WithBassTwoBars", Pattern::Broken, 180, 8, 0, Backing::BassAndChords},
 };
 
 class RealLoopTest : public ::testing::TestWithParam<LoopCase> {};

@@ -76,13 +76,16 @@ const TempoCase kTempoCases[] = {
     {"Broken70EightBars", Pattern::Broken, 70, 32, 2, 44100, kLoop, {}},
     {"Broken100EightBars", Pattern::Broken, 100, 32, 2, 44100, kLoop, {}},
     {"Broken70FourBarsLong", Pattern::Broken, 70, 16.25, 2, 44100, kCut, {}},
-    // At 170 the prior alone would hear 85 as likely: the kick's bar (it repeats bar by bar, and
-    // four beats of 170 make that bar) says 170.
+    // At 170 the prior alone would hear 85 as likely: the kick repeats bar by bar and the snare
+    // lands on 2 and 4 between the kicks, at 170.
     {"Broken170TwoBars", Pattern::Broken, 170, 8, 2, 44100, kLoop, {}},
     // A busy ride over a sparse kick and snare that lands on no backbeat: the prior's octave.
     {"Ride174EightBars", Pattern::Ride, 174, 32, 2, 44100, kLoop, {}, 0.5},
     {"Ride70EightBars", Pattern::Ride, 70, 32, 2, 44100, kLoop, {}, 2},
     {"Ride130FourBarsLong", Pattern::Ride, 130, 16.25, 2, 44100, kCut, {}},
+    // At 80 the ride's sixteenths and a snare on no backbeat would let the prior hear 160: the
+    // kick's bar, four beats of 80, says 80.
+    {"Ride80TwoBars", Pattern::Ride, 80, 8, 2, 44100, kLoop, {}},
     // Hits over a cymbal's wash stand out of a busy level: one beat is still a beat, and a beat
     // and a sixteenth (five sixteenths) no loop.
     {"Washed130OneBeat", Pattern::Washed, 130, 1, 2, 44100, kLoop, {}},
