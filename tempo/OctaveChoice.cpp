@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tq::tempo {
 
@@ -97,19 +98,34 @@ double TempoPrior(double bpm) {
     return -0.5 * octaves * octaves;
 }
 
-double Backbeat(std::span<const float> snare, std::span<const float> kick, double beat,
-                double rate) {
+namespace {
+
+// Both bands folded over a bar of four beats of `beat` values.
+struct FoldedBar {
+    Profile snares;
+    Profile kicks;
+};
+
+// None where the bands hold fewer than two bars (so that the fold averages something), differ in
+// length, or the snare band shows no hit.
+std::optional<FoldedBar> FoldBar(std::span<const float> snare, std::span<const float> kick,
+                                 double beat, double rate) {
     const double bar = kBeatsPerBar * beat;
-    // Two bars at least, so that the fold averages something.
     if (!(beat >= 2) || static_cast<double>(snare.size()) < 2 * bar ||
         kick.size() != snare.size()) {
-        return 0;
+        return std::nullopt;
     }
-    const Profile snares(snare, bar, rate);
-    const Profile kicks(kick, bar, rate);
-    if (!(snares.top > 0)) {
-        return 0;
+    FoldedBar folded{Profile(snare, bar, rate), Profile(kick, bar, rate)};
+    if (!(folded.snares.top > 0)) {
+        return std::nullopt;
     }
+    return folded;
+}
+
+double BackbeatOf(const FoldedBar& folded, double beat) {
+    const Profile& snares = folded.snares;
+    const Profile& kicks = folded.kicks;
+    const double bar = kBeatsPerBar * beat;
     double clearest = 0;
     for (double d = 0; d < bar; d += 1) {
         // The kick may play on 2 and 4 as well (four to the floor), but not more than on 1 and 3:
@@ -130,18 +146,9 @@ double Backbeat(std::span<const float> snare, std::span<const float> kick, doubl
     return std::clamp((clearest - kLeastBackbeat) / (1 - kLeastBackbeat), 0.0, 1.0);
 }
 
-double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
-                   double rate) {
-    const double bar = kBeatsPerBar * beat;
-    if (!(beat >= 2) || static_cast<double>(snare.size()) < 2 * bar ||
-        kick.size() != snare.size()) {
-        return 0;
-    }
-    const Profile snares(snare, bar, rate);
-    const Profile kicks(kick, bar, rate);
-    if (!(snares.top > 0)) {
-        return 0;
-    }
+double AlternationOf(const FoldedBar& folded, double beat, double rate) {
+    const Profile& snares = folded.snares;
+    const Profile& kicks = folded.kicks;
     const std::size_t columns = snares.Size();
     // What a kick spills into the snare band: the least share of the snare band's top that
     // comes with a loud kick, as a share of the kick's (1 where every hit sounds in both bands
@@ -160,9 +167,8 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
     // so that a humanized hit still meets its fellow a beat or two later.
     std::vector<double> own(columns, 0.0);
     for (std::size_t c = 0; c < columns; ++c) {
-        own[c] =
-            std::max(0.0, snares.Column(c) / snares.top -
-                              spill * std::max(0.0, kicks.Column(c)) / std::max(kicks.top, 1e-30));
+        const double spilt = spill > 0 ? spill * std::max(0.0, kicks.Column(c)) / kicks.top : 0.0;
+        own[c] = std::max(0.0, snares.Column(c) / snares.top - spilt);
     }
     const auto reach = static_cast<std::ptrdiff_t>(std::ceil(kLandingSeconds * rate));
     const auto count = static_cast<std::ptrdiff_t>(columns);
@@ -205,14 +211,32 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
                       1.0);
 }
 
+} // namespace
+
+double Backbeat(std::span<const float> snare, std::span<const float> kick, double beat,
+                double rate) {
+    const std::optional<FoldedBar> folded = FoldBar(snare, kick, beat, rate);
+    return folded ? BackbeatOf(*folded, beat) : 0.0;
+}
+
+double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
+                   double rate) {
+    const std::optional<FoldedBar> folded = FoldBar(snare, kick, beat, rate);
+    return folded ? AlternationOf(*folded, beat, rate) : 0.0;
+}
+
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
                                  double rate) {
     std::vector<double> scores;
     for (const double lag : candidates) {
-        scores.push_back(TempoPrior(kSecondsPerMinute * rate / lag) +
-                         kBackbeatWeight * Backbeat(snare, kick, lag, rate) +
-                         kAlternationWeight * Alternation(snare, kick, lag, rate));
+        double score = TempoPrior(kSecondsPerMinute * rate / lag);
+        // Each candidate's bar folded once for both cues.
+        if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, lag, rate)) {
+            score += kBackbeatWeight * BackbeatOf(*folded, lag) +
+                     kAlternationWeight * AlternationOf(*folded, lag, rate);
+        }
+        scores.push_back(score);
     }
     return scores;
 }
