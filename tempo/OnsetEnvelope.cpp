@@ -170,16 +170,20 @@ public:
             // k x kRow + 1 + l, after the magnitude of the hop before the lanes.
             const std::span<const float> re(m_spectra.re);
             const std::span<const float> im(m_spectra.im);
-            Lanes kickMagnitude{};
             for (std::size_t k = 0; k < kBins; ++k) {
                 for (std::size_t lane = 0; lane < kLanes; ++lane) {
                     const std::size_t j = k * kLanes + lane;
                     const float power = re[j] * re[j] + im[j] * im[j];
-                    const float magnitude = std::sqrt(power);
-                    m_current[k * kRow + 1 + lane] = LogOnePlus(kCompression * magnitude);
-                    if (k >= 1 && k < m_kickBins) {
-                        kickMagnitude[lane] += magnitude;
-                    }
+                    m_magnitudes[j] = std::sqrt(power);
+                    m_current[k * kRow + 1 + lane] = LogOnePlus(kCompression * m_magnitudes[j]);
+                }
+            }
+            // The kick band's magnitudes summed bin by bin (a loop of its own: a test on the bin
+            // in the loop above would keep the compiler from working on all lanes at once).
+            Lanes kickMagnitude{};
+            for (std::size_t k = 1; k < m_kickBins; ++k) {
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    kickMagnitude[lane] += m_magnitudes[k * kLanes + lane];
                 }
             }
             // Each hop rises from the one before it; the last hop's magnitudes are the next
@@ -338,6 +342,7 @@ private:
     static_assert(kRow >= 1 + kLanes);
     std::array<float, kBins * kRow> m_current{};
     std::array<float, kBins * kLanes> m_rises{};
+    std::array<float, kBins * kLanes> m_magnitudes{}; // bin k of lane l at k x kLanes + l
     float m_kickBefore = 0.0f; // the kick band's loudness in the hop before the next
     // The signal under eight frames in rows of every kOnsetHop-th sample (see Frames).
     static constexpr std::size_t kRowLength = kLanes - 1 + kOnsetFrame / kOnsetHop;
