@@ -233,8 +233,9 @@ std::vector<double> OctaveScores(const std::vector<double>& candidates,
         double score = TempoPrior(kSecondsPerMinute * rate / lag);
         // Each candidate's bar folded once for both cues.
         if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, lag, rate)) {
-            score += kBackbeatWeight * BackbeatOf(*folded, lag) +
-                     kAlternationWeight * AlternationOf(*folded, lag, rate);
+            // Added one by one, prior first: the order the scores were always summed in.
+            score += kBackbeatWeight * BackbeatOf(*folded, lag);
+            score += kAlternationWeight * AlternationOf(*folded, lag, rate);
         }
         scores.push_back(score);
     }
