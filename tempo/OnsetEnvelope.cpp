@@ -1,6 +1,6 @@
 #include "tempo/OnsetEnvelope.h"
 
-#include "tempo/FrameSpectra.h"
+#include "tempo/LaneFft.h"
 
 #include <algorithm>
 #include <array>
@@ -132,11 +132,11 @@ namespace {
 
 // The spectral flux hop by hop: the window, the transform, the bands and the magnitudes of the
 // frame before, so that hops can be made in parts and over more than one signal. Hops go through
-// the transform eight at a time (FrameSpectra), one in each lane; each lane's steps are those of
+// the transform eight at a time (LaneFft), one in each lane; each lane's steps are those of
 // one hop on its own, so every value is the same as if the hops were made one by one.
 class Flux {
 public:
-    static constexpr std::size_t kLanes = FrameSpectra::kLanes;
+    static constexpr std::size_t kLanes = LaneFft::kLanes;
 
     explicit Flux(double rate) : m_window(kOnsetFrame) {
         for (std::size_t i = 0; i < kOnsetFrame; ++i) {
@@ -159,7 +159,7 @@ public:
     void Hops(std::span<const float> mono, std::size_t from, std::size_t to,
               OnsetEnvelope& envelope);
 
-    // Hops' work, made into its two versions (see FrameSpectra.h).
+    // Hops' work, made into its two versions (see LaneFft.h).
     [[gnu::always_inline]] inline void MakeHops(std::span<const float> mono, std::size_t from,
                                                 std::size_t to, OnsetEnvelope& envelope) {
         for (std::size_t h = from; h < to; h += kLanes) {
@@ -249,8 +249,8 @@ public:
 private:
     using Lanes = std::array<float, kLanes>;
 
-    static_assert(FrameSpectra::kSize == kOnsetFrame);
-    static_assert(FrameSpectra::kBins == kBins);
+    static_assert(LaneFft::kSize == kOnsetFrame);
+    static_assert(LaneFft::kBins == kBins);
 
     [[gnu::always_inline]] static Lanes Plus(const Lanes& a, const Lanes& b) {
         Lanes sum;
@@ -281,7 +281,7 @@ private:
                 }
             }
             for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-                FrameSpectra::Lanes lanes;
+                LaneFft::Lanes lanes;
                 std::memcpy(&lanes, &m_rows[i % kOnsetHop * kRowStride + i / kOnsetHop],
                             sizeof(lanes));
                 m_spectra.Set(i, lanes * m_window[i]);
@@ -291,7 +291,7 @@ private:
         // At either end of the signal, or fewer hops than lanes: sample by sample, silence
         // outside the signal.
         for (std::size_t i = 0; i < kOnsetFrame; ++i) {
-            FrameSpectra::Lanes lanes{};
+            LaneFft::Lanes lanes{};
             for (std::size_t lane = 0; lane < count; ++lane) {
                 const std::ptrdiff_t at = first + static_cast<std::ptrdiff_t>(lane) * hop +
                                           static_cast<std::ptrdiff_t>(i);
@@ -333,7 +333,7 @@ private:
     }
 
     std::vector<float> m_window;
-    FrameSpectra m_spectra;
+    LaneFft m_spectra;
     std::size_t m_lowBins = 0;
     std::size_t m_kickBins = 0;
     std::size_t m_snareBins = 0;

@@ -8,7 +8,7 @@
 // the looped sound's envelopes, made together, against each made on its own, to the last bit.
 #include "tempo/OnsetEnvelope.h"
 
-#include "tempo/FrameSpectra.h"
+#include "tempo/LaneFft.h"
 
 #include <gtest/gtest.h>
 

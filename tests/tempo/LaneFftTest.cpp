@@ -2,7 +2,7 @@
 // of the same size (RealFft), frame by frame: every bin must be the same float to the last bit,
 // since the analysis's readings rest on them. Both versions of the transform are checked: the
 // processor's own (AVX2 where it has it) and the plain one.
-#include "tempo/FrameSpectra.h"
+#include "tempo/LaneFft.h"
 
 #include "tempo/RealFft.h"
 
@@ -19,8 +19,8 @@
 namespace tq::tempo {
 namespace {
 
-constexpr std::size_t kSize = FrameSpectra::kSize;
-constexpr std::size_t kLanes = FrameSpectra::kLanes;
+constexpr std::size_t kSize = LaneFft::kSize;
+constexpr std::size_t kLanes = LaneFft::kLanes;
 
 // Frames of many kinds: noise at several levels down to values below the smallest normal
 // float, a lone impulse at either end, a sine, a steady level, silence, and clamped extremes.
@@ -66,17 +66,17 @@ struct PlainLoops {
     PlainLoops& operator=(const PlainLoops&) = delete;
 };
 
-TEST(FrameSpectraTest, EveryLaneIsKissfftsRealTransformToTheLastBit) {
+TEST(LaneFftTest, EveryLaneIsKissfftsRealTransformToTheLastBit) {
     const std::vector<std::vector<float>> frames = Frames();
     RealFft single(kSize);
-    FrameSpectra spectra;
+    LaneFft spectra;
     for (const bool plain : {false, true}) {
         const PlainLoops version(plain);
         SCOPED_TRACE(plain ? "plain" : "the processor's own");
         // Each frame in each lane in turn: lane l of round r holds frame (r + l) mod the count.
         for (std::size_t round = 0; round < frames.size(); ++round) {
             for (std::size_t i = 0; i < kSize; ++i) {
-                FrameSpectra::Lanes samples;
+                LaneFft::Lanes samples;
                 for (std::size_t lane = 0; lane < kLanes; ++lane) {
                     samples[lane] = frames[(round + lane) % frames.size()][i];
                 }
@@ -86,8 +86,8 @@ TEST(FrameSpectraTest, EveryLaneIsKissfftsRealTransformToTheLastBit) {
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 const std::size_t which = (round + lane) % frames.size();
                 const std::span<const RealFft::Complex> want = single.Forward(frames[which]);
-                ASSERT_EQ(want.size(), FrameSpectra::kBins);
-                for (std::size_t k = 0; k < FrameSpectra::kBins; ++k) {
+                ASSERT_EQ(want.size(), LaneFft::kBins);
+                for (std::size_t k = 0; k < LaneFft::kBins; ++k) {
                     const float re = spectra.re[k * kLanes + lane];
                     const float im = spectra.im[k * kLanes + lane];
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(re),

@@ -1,4 +1,4 @@
-#include "tempo/FrameSpectra.h"
+#include "tempo/LaneFft.h"
 
 #include <atomic>
 #include <cmath>
@@ -13,9 +13,9 @@ namespace tq::tempo {
 // of 8) and of 128 (quarters of 32). This is kissfft's order (its factors 4, 4, 4, 2), and each
 // step below is the very arithmetic it does, down to the twiddle factors made in double precision
 // and rounded to float; which lane or block goes first changes no result.
-static_assert(FrameSpectra::kSize == 256, "the stages below are those of 128 complex points");
+static_assert(LaneFft::kSize == 256, "the stages below are those of 128 complex points");
 
-const FrameSpectra::Tables& FrameSpectra::MadeTables() {
+const LaneFft::Tables& LaneFft::MadeTables() {
     static const Tables tables = [] {
         Tables made;
         Fill(made);
@@ -24,7 +24,7 @@ const FrameSpectra::Tables& FrameSpectra::MadeTables() {
     return tables;
 }
 
-void FrameSpectra::Fill(Tables& tables) {
+void LaneFft::Fill(Tables& tables) {
     constexpr double pi = std::numbers::pi;
     const auto twiddle = [](double phase) {
         const auto r = static_cast<float>(std::cos(phase));
@@ -60,7 +60,7 @@ void FrameSpectra::Fill(Tables& tables) {
 // the sums grouped as in Debian's kissfft (built with -ffast-math, which regroups a few of them):
 // x - (p - q) becomes (x + q) - p, and x + (p - q) becomes (x + p) - q. The comments give the
 // plain formulas. Even a zero comes out with the sign kissfft gives it.
-void FrameSpectra::Radix2() {
+void LaneFft::Radix2() {
     const Twiddle& w = m_tables.twiddles[0];
     for (std::size_t k = 0; k < kHalf; k += 2) {
         const Complex a = Load(k);
@@ -76,7 +76,7 @@ void FrameSpectra::Radix2() {
     }
 }
 
-void FrameSpectra::Radix4(std::size_t quarter, std::size_t stride) {
+void LaneFft::Radix4(std::size_t quarter, std::size_t stride) {
     const std::size_t m = quarter;
     for (std::size_t block = 0; block < kHalf; block += 4 * m) {
         for (std::size_t u = 0; u < m; ++u) {
@@ -110,7 +110,7 @@ void FrameSpectra::Radix4(std::size_t quarter, std::size_t stride) {
     }
 }
 
-void FrameSpectra::Transform() {
+void LaneFft::Transform() {
     Radix2();
     Radix4(2, 16);
     Radix4(8, 4);
@@ -162,16 +162,16 @@ void UsePlainLoops(bool plain) {
 }
 
 #ifdef TQ_TEMPO_AVX2
-TQ_TEMPO_WITH_AVX2 void TransformWithAvx2(FrameSpectra& spectra) {
+TQ_TEMPO_WITH_AVX2 void TransformWithAvx2(LaneFft& spectra) {
     spectra.Transform();
 }
 #endif
 
-void TransformPlain(FrameSpectra& spectra) {
+void TransformPlain(LaneFft& spectra) {
     spectra.Transform();
 }
 
-void FrameSpectra::Forward() {
+void LaneFft::Forward() {
 #ifdef TQ_TEMPO_AVX2
     if (RunAvx2Loops()) {
         TransformWithAvx2(*this);

@@ -1,9 +1,10 @@
-// The spectra of eight frames of 256 samples side by side: the onset envelope's transform, which
+// Eight frames of 256 samples transformed side by side: the onset envelope's transform, which
 // takes most of the analysis's time. Each of the eight lanes of a `Lanes` value belongs to one
 // frame, so every addition and multiplication works on eight frames at once, and each lane goes
 // through the same steps, in the same order and with the same twiddle factors, as kissfft's real
-// transform of 256 samples (RealFft): the spectra are those of RealFft to the last bit, so that
-// the analysis reads what it read with RealFft. Plain C++ with the compiler's vector types.
+// transform of 256 samples (RealFft): every bin is RealFft's to the last bit, so that
+// the analysis reads the same whichever of the two makes its spectra. Plain C++ with the compiler's
+// vector types.
 #pragma once
 
 #include <array>
@@ -27,7 +28,7 @@ namespace tq::tempo {
 bool RunAvx2Loops();
 void UsePlainLoops(bool plain);
 
-class FrameSpectra {
+class LaneFft {
 public:
     static constexpr std::size_t kLanes = 8;
     static constexpr std::size_t kSize = 256;
@@ -58,12 +59,12 @@ private:
     // A twiddle factor: the same in every lane, ready to multiply lanes with.
     using Twiddle = Complex;
 
-    // The transform itself, made into Forward's two versions (see FrameSpectra.cpp).
+    // The transform itself, made into Forward's two versions (see LaneFft.cpp).
     [[gnu::always_inline]] inline void Transform();
     [[gnu::always_inline]] inline void Radix2();
     [[gnu::always_inline]] inline void Radix4(std::size_t quarter, std::size_t stride);
-    friend void TransformWithAvx2(FrameSpectra& spectra);
-    friend void TransformPlain(FrameSpectra& spectra);
+    friend void TransformWithAvx2(LaneFft& spectra);
+    friend void TransformPlain(LaneFft& spectra);
 
     // The complex transform of kHalf points works in place in m_work, the real and imaginary
     // parts side by side: point k's lanes are m_work's (2k) x kLanes onwards, then (2k + 1) x
@@ -82,7 +83,7 @@ private:
         std::memcpy(&bins[k * kLanes], &value, sizeof(Lanes));
     }
 
-    // Made once a process (see FrameSpectra.cpp).
+    // Made once a process (see LaneFft.cpp).
     struct Tables {
         // Where sample i of a frame goes in m_work: already in the order the first stage takes.
         std::array<std::uint16_t, kSize> place{};
