@@ -20,6 +20,11 @@ constexpr double kLandingSeconds = 0.02;
 // the snare band.
 constexpr double kLoudKick = 0.5;
 
+// Column `o` of a bar of `count` columns, counted round the bar either way.
+std::size_t Wrapped(std::ptrdiff_t o, std::ptrdiff_t count) {
+    return static_cast<std::size_t>(((o % count) + count) % count);
+}
+
 // An envelope folded over a bar of `bar` values: the mean of each column (one a value, a little
 // wider, as in Fold), less the median column, so that a steady level (a cymbal's wash, hats on
 // every sixteenth) counts as nothing. At() is the highest column within a hit's landing reach of a
@@ -58,7 +63,7 @@ public:
         // or taking off one bar, without a division.
         const auto wrapped = [count, reach](std::ptrdiff_t o) {
             if (reach >= count) {
-                return ((o % count) + count) % count;
+                return static_cast<std::ptrdiff_t>(Wrapped(o, count));
             }
             return o < 0 ? o + count : o >= count ? o - count : o;
         };
@@ -74,7 +79,7 @@ public:
     double At(double place) const {
         const auto columns = static_cast<std::ptrdiff_t>(m_columns.size());
         const auto centre = static_cast<std::ptrdiff_t>(std::lround(place));
-        return m_reached[static_cast<std::size_t>(((centre % columns) + columns) % columns)];
+        return m_reached[Wrapped(centre, columns)];
     }
 
     std::size_t Size() const { return m_columns.size(); }
@@ -178,7 +183,7 @@ double AlternationOf(const FoldedBar& folded, double beat, double rate) {
         double weights = 0;
         for (std::ptrdiff_t o = -reach; o <= reach; ++o) {
             const double weight = static_cast<double>(reach + 1 - std::abs(o));
-            sum += weight * own[static_cast<std::size_t>((((c + o) % count) + count) % count)];
+            sum += weight * own[Wrapped(c + o, count)];
             weights += weight;
         }
         hits[static_cast<std::size_t>(c)] = sum / weights;
