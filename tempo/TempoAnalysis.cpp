@@ -30,6 +30,10 @@ constexpr std::int32_t kFewestFoldedBeats = 3;
 // three times one, up to these many, within this share (the spread of a played grid).
 constexpr double kGridTolerance = 0.03;
 constexpr double kMostGridSteps = 64;
+// How far a played loop's best-folding period may carry its beats from the length's over the
+// whole sound, in beats: a quarter of a sixteenth. A few hits dragged or rushed by some ms pull a
+// bar's period that far; a cut a sixteenth too long lies four times as far.
+constexpr double kPlayedDrift = 1.0 / 16;
 
 struct LoopTest {
     std::int32_t beats = 0; // 0: not a loop
@@ -92,8 +96,15 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
         }
     }
     const double sharpest = std::max(search.bestFold, bestFold);
+    // The length's count holds, too, where the best-folding period lies within a played spread
+    // of the length's and the length's folds better than an unrelated period: a bar of a few
+    // beats drags or rushes its period off the length's by as much as its hits stray.
+    const bool withinPlay =
+        search.best > 0 &&
+        std::abs(bestBeats * search.best - exactLength) <= kPlayedDrift * search.best &&
+        bestFold > search.medianFold;
     if (sharpest > search.medianFold &&
-        bestFold - search.medianFold >= 0.5 * (sharpest - search.medianFold)) {
+        (withinPlay || bestFold - search.medianFold >= 0.5 * (sharpest - search.medianFold))) {
         test.beats = bestBeats;
         if (bestFold > search.bestFold) {
             test.period = exactLength / bestBeats;

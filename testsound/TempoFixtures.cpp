@@ -137,6 +137,7 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
     case Pattern::Washed:
         return Bar(Pattern::Backbeat);
     case Pattern::Played:
+    case Pattern::Dragged:
         return Bar(Pattern::Funk);
     case Pattern::HipHop:
         for (const int sixteenth : {0, 3, 10, 13}) {
@@ -261,6 +262,7 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
         // The drummer's timing, drawn apart from the hits' own noise.
         Noise timing(0x9E3779B9u);
         const double spread = pattern == Pattern::Played ? kPlayedSpread * r : 0.0;
+        const double drag = pattern == Pattern::Dragged ? kDragPerBeat * r : 0.0;
         for (std::int64_t first = 0;; ++first) {
             const double barStart = static_cast<double>(first) * 4 * framesPerBeat;
             if (barStart >= static_cast<double>(frames)) {
@@ -268,7 +270,7 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
             }
             for (const auto& [beat, hit] : bar) {
                 const auto start = static_cast<std::int64_t>(
-                    std::llround(barStart + beat * framesPerBeat + spread * timing.Next()));
+                    std::llround(barStart + beat * (framesPerBeat + drag) + spread * timing.Next()));
                 if (start >= 0 && start < frames) {
                     AddHit(mono, hit, start, r, noise);
                 }

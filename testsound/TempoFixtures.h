@@ -26,6 +26,8 @@ enum class Pattern {
     Played,    // the funk pattern as a drummer plays it: every hit lands up to kPlayedSpread early
                // or late, differently in every bar
     HipHop,    // kick on sixteenths 1, 4, 11 and 14, snare on 2 and 4, hats on every eighth
+    Dragged,   // the funk pattern played dragging: each hit kDragPerBeat later for every beat it
+               // lies into its bar, back in time at every bar line (a bar cut at its line)
     Silence,   // all zeros
     Noise,     // white noise throughout
     HeldTone,  // a 440 Hz sine throughout
@@ -34,6 +36,9 @@ enum class Pattern {
 
 // How far a hit of the Played pattern may land from its place, in seconds.
 constexpr double kPlayedSpread = 0.010;
+
+// How much later a hit of the Dragged pattern lands for each beat into its bar, in seconds.
+constexpr double kDragPerBeat = 0.004;
 
 // What plays under the drums.
 enum class Backing {

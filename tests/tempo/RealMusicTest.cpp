@@ -15,6 +15,11 @@
 // Broken180WithBassTwoBars; without the snare's alternation, TwoStep174WithBassFourBars and
 // TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
 // Ride80TwoBars. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
+//
+// A bar played dragging (the Dragged rows: each hit 4 ms later per beat into its bar) folds best
+// about 1 % off its length's period; it is still a loop of its length's beats (kPlayedDrift), which
+// those rows fail without; TempoAnalysisTest's cuts a sixteenth too long fail where it is loosened to
+// a third of a beat.
 #include "tempo/TempoAnalysis.h"
 
 #include "support/RowName.h"
@@ -76,6 +81,12 @@ const LoopCase kLoopCases[] = {
     {"Techno140WithBassTwoBars", Pattern::FourFloor, 140, 8, 0, Backing::BassAndChords},
     // A broken beat at 180 over a bass line: the backbeat on the fast count's 2 and 4, not 90.
     {"Broken180WithBassTwoBars", Pattern::Broken, 180, 8, 0, Backing::BassAndChords},
+    // One bar played dragging, trimmed at its line: a loop of 4 beats at the tempo typed.
+    {"Dragged95OneBar", Pattern::Dragged, 95, 4, 0, Backing::None},
+    {"Dragged122OneBar", Pattern::Dragged, 122, 4, 0, Backing::None},
+    {"Dragged140OneBar", Pattern::Dragged, 140, 4, 0, Backing::None},
+    {"Dragged126TwoBars", Pattern::Dragged, 126, 8, 0, Backing::None},
+    {"Dragged122OneBarWithBass", Pattern::Dragged, 122, 4, 0, Backing::BassAndChords},
 };
 
 class RealLoopTest : public ::testing::TestWithParam<LoopCase> {};
