@@ -90,7 +90,8 @@ Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
     // power of two of its own, or three times one. A faster lag that does not is a syncopation
     // (a kick three sixteenths after another), no grid: the next one is tried. A short sound
     // looped to be heard keeps its fastest grid: it repeats best at its own length, which is a
-    // cut's as likely as a loop's.
+    // cut's as likely as a loop's. The first lag that divides that length into a power of two of
+    // its own is kept beside it: a loop's grid, should the sound prove one.
     double strongestLag = 0;
     for (std::size_t lag = fastest; repeat <= 0 && lag + 1 < searched && lag + 1 < rho.size();
          ++lag) {
@@ -100,24 +101,25 @@ Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
             break;
         }
     }
-    const auto divides = [&](double lag) {
-        return WholeGrid(strongestLag / lag, kPulseTolerance, kMostPulsesPerLag);
-    };
-    double firstPulse = 0;
     for (std::size_t lag = fastest; lag + 1 < searched && lag + 1 < rho.size(); ++lag) {
         if (rho[lag] >= kPulseShare * strongest && rho[lag] >= rho[lag - 1] &&
             rho[lag] >= rho[lag + 1]) {
             const double at = PeakNear(rho, static_cast<double>(lag), 1).lag;
-            if (firstPulse == 0) {
-                firstPulse = at;
+            if (pulse.fastest == 0) {
+                pulse.fastest = at;
             }
-            if (divides(at)) {
+            if (repeat > 0 && pulse.ofLength == 0 &&
+                WholeGrid(repeat / at, kPulseTolerance, kMostPulsesPerLag,
+                          GridCounts::PowersOfTwo)) {
+                pulse.ofLength = at;
+            }
+            if (repeat <= 0 && WholeGrid(strongestLag / at, kPulseTolerance, kMostPulsesPerLag)) {
                 pulse.lag = at;
                 return pulse;
             }
         }
     }
-    pulse.lag = firstPulse;
+    pulse.lag = pulse.fastest;
     return pulse;
 }
 
@@ -310,7 +312,7 @@ MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double puls
 }
 
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
-                            double slowestBpm, double fastestBpm, double repeat) {
+                            double slowestBpm, double fastestBpm, double repeat, PulseFrom from) {
     MusicPeriod music;
     const std::size_t m = envelope.size();
     const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
@@ -326,10 +328,14 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
         music.strength = pulse.strongest < kLeastStrength ? std::max(0.0, pulse.strongest) : 0.0;
         return music;
     }
-    const std::vector<double> candidates = CandidateBeats(pulse.lag, shortestLag, longestLag);
+    const double lag = from == PulseFrom::Length ? pulse.ofLength : pulse.lag;
+    if (lag == 0) {
+        return music;
+    }
+    const std::vector<double> candidates = CandidateBeats(lag, shortestLag, longestLag);
     std::vector<ScoredBeat> scored;
     const double beat = ChooseBeat(candidates, bands, rho, rate, repeat, &scored);
-    music = MeasureBeat(rho, beat, pulse.lag);
+    music = MeasureBeat(rho, beat, lag);
     music.scored = std::move(scored);
     return music;
 }

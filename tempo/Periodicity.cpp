@@ -88,9 +88,10 @@ double Reach(double lag) {
     return std::max(1.5, 0.015 * lag);
 }
 
-bool WholeGrid(double count, double tolerance, double most) {
+bool WholeGrid(double count, double tolerance, double most, GridCounts counts) {
+    const double threes = counts == GridCounts::WithThrees ? 3 : 1;
     for (double whole = 1; whole <= most; whole *= 2) {
-        for (const double times : {whole, 3 * whole}) {
+        for (const double times : {whole, threes * whole}) {
             if (std::abs(count - times) <= tolerance * times) {
                 return true;
             }

@@ -36,8 +36,11 @@ double Reach(double lag);
 
 // Whether `count` steps of a grid make a power of two of them or three times one (1, 2, 3, 4, 6, 8,
 // 12... up to `most` and three times `most`), each within `tolerance` of itself: the steps of a
-// pulse in a bar, or of a sound's finest grid in a loop of a beat or two.
-bool WholeGrid(double count, double tolerance, double most);
+// pulse in a bar, or of a sound's finest grid in a loop of a beat or two. With PowersOfTwo, only
+// 1, 2, 4, 8... count.
+enum class GridCounts { WithThrees, PowersOfTwo };
+bool WholeGrid(double count, double tolerance, double most,
+               GridCounts counts = GridCounts::WithThrees);
 
 // The number of separate attacks: peaks of the envelope that stand clearly out of its usual level
 // (its median plus ten median deviations, or twice the median where that is less, as in a short

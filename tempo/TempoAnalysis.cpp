@@ -113,6 +113,18 @@ LoopTest TestLoop(std::span<const float> values, double fe, double seconds, doub
     return test;
 }
 
+// The loop test on the music's beat. A sound holds at least one beat: a beat longer than the
+// sound is a bar's or a half's, of a loop of one beat. The test folds the sound as it is: looped,
+// a cut that is not a loop would blur every period alike.
+LoopTest TestLoop(std::span<const float> once, double fe, double seconds,
+                  const MusicPeriod& music) {
+    double period = music.period;
+    while (period > seconds * fe * (1.0 + kCandidateSpan) && period / 2 >= 1) {
+        period /= 2;
+    }
+    return TestLoop(once, fe, seconds, period, music.pulse);
+}
+
 // The tempo of `beats` beats in the sound: as typed where its frames are known.
 double LoopTempo(double beats, double seconds, const SoundLength& length) {
     return length.frames > 0 && length.rate > 0 ? TypedTempo(beats, length.frames, length.rate)
@@ -192,11 +204,11 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
     const OnsetEnvelope& envelope = repeats > 1 ? looped : once;
     const double slowest = kSlowestMusicBpm;
     const double fastest = kFastestMusicBpm;
-    const MusicPeriod music =
-        seconds > kWindowedSeconds
-            ? MusicOfWindows(envelope, slowest, fastest)
-            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest,
-                              fastest, repeats > 1 ? seconds * fe : 0.0);
+    const double repeat = repeats > 1 ? seconds * fe : 0.0;
+    MusicPeriod music = seconds > kWindowedSeconds
+                            ? MusicOfWindows(envelope, slowest, fastest)
+                            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe,
+                                              slowest, fastest, repeat);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {
         TempoEstimate estimate = TempoFromLength(seconds);
@@ -206,16 +218,22 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
     if (!music.beat) {
         return byLength();
     }
-
-    // The loop test folds the sound as it is: looped, a cut that is not a loop would blur every
-    // period alike.
-    // A sound holds at least one beat: a beat longer than the sound is a bar's or a half's, of a
-    // loop of one beat.
-    double period = music.period;
-    while (period > seconds * fe * (1.0 + kCandidateSpan) && period / 2 >= 1) {
-        period /= 2;
+    LoopTest loop = TestLoop(once.values, fe, seconds, music);
+    if (repeat > 0 && loop.beats == 0) {
+        // A short sound heard from its fastest grid that proves no loop may be one on the grid
+        // its length holds: a two-step bar whose dotted quarters repeat more strongly than its
+        // eighths. That grid is taken where the sound proves a loop on it.
+        const MusicPeriod onLength =
+            FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest, fastest,
+                            repeat, PulseFrom::Length);
+        if (onLength.beat) {
+            const LoopTest again = TestLoop(once.values, fe, seconds, onLength);
+            if (again.beats > 0) {
+                music = onLength;
+                loop = again;
+            }
+        }
     }
-    const LoopTest loop = TestLoop(once.values, fe, seconds, period, music.pulse);
     const double tempoMusic = kSecondsPerMinute * fe / loop.period;
     if (!std::isfinite(tempoMusic) || !(tempoMusic > 0)) {
         return byLength();

@@ -134,6 +134,17 @@ std::vector<std::pair<double, Hit>> Bar(Pattern pattern) {
             hits.emplace_back(sixteenth * 0.25, Hit::Hat);
         }
         break;
+    case Pattern::Amen:
+        for (const int sixteenth : {0, 2, 10, 11}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Kick);
+        }
+        for (const int sixteenth : {4, 7, 9, 12, 15}) {
+            hits.emplace_back(sixteenth * 0.25, Hit::Snare);
+        }
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            hits.emplace_back(eighth * 0.5, Hit::Hat);
+        }
+        break;
     case Pattern::Washed:
         return Bar(Pattern::Backbeat);
     case Pattern::Played:
@@ -269,8 +280,8 @@ std::vector<float> MakeSound(Pattern pattern, double bpm, std::int32_t channels,
                 break;
             }
             for (const auto& [beat, hit] : bar) {
-                const auto start = static_cast<std::int64_t>(
-                    std::llround(barStart + beat * (framesPerBeat + drag) + spread * timing.Next()));
+                const auto start = static_cast<std::int64_t>(std::llround(
+                    barStart + beat * (framesPerBeat + drag) + spread * timing.Next()));
                 if (start >= 0 && start < frames) {
                     AddHit(mono, hit, start, r, noise);
                 }

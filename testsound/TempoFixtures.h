@@ -26,6 +26,8 @@ enum class Pattern {
     Played,    // the funk pattern as a drummer plays it: every hit lands up to kPlayedSpread early
                // or late, differently in every bar
     HipHop,    // kick on sixteenths 1, 4, 11 and 14, snare on 2 and 4, hats on every eighth
+    Amen,      // an amen-style break: kick on sixteenths 1, 3, 11 and 12, snare on 5, 8, 10, 13 and
+               // 16, hats on every eighth: snares three sixteenths apart
     Dragged,   // the funk pattern played dragging: each hit kDragPerBeat later for every beat it
                // lies into its bar, back in time at every bar line (a bar cut at its line)
     Silence,   // all zeros

@@ -59,22 +59,28 @@ struct PulseCase {
     const char* name;
     std::vector<float> envelope;
     double repeat;
-    double pulse; // 0: none
+    double pulse;    // 0: none
+    double ofLength; // the fastest grid that divides a looped length into a power of two; 0: none
 };
 
 std::vector<PulseCase> PulseCases() {
     return {
         // Even hits every 60 values (eighths at 172 bpm): the grid is 60.
-        {"EvenGrid", Envelope(6000, 60, {{0}}), 0, 60},
+        {"EvenGrid", Envelope(6000, 60, {{0}}), 0, 60, 0},
         // A bar of 240 with a loud first beat and three softer ones: still a grid of 60.
-        {"AccentedBar", Envelope(6000, 240, {{0, 2}, {60}, {120}, {180}}), 0, 60},
+        {"AccentedBar", Envelope(6000, 240, {{0, 2}, {60}, {120}, {180}}), 0, 60, 0},
         // Hits at 0 and 90 of every 240: 90 and 150 are syncopations that divide 240 into no
         // power of two (240 / 90 = 2.7, 240 / 150 = 1.6); the grid is the bar itself.
-        {"SyncopationIsNoGrid", Envelope(6000, 240, {{0}, {90}}), 0, 240},
+        {"SyncopationIsNoGrid", Envelope(6000, 240, {{0}, {90}}), 0, 240, 0},
         // A 300-value sound looped: hits every 75 within it.
-        {"LoopedShortSound", Envelope(3000, 300, {{0}, {75}, {150}, {225}}), 300, 75},
+        {"LoopedShortSound", Envelope(3000, 300, {{0}, {75}, {150}, {225}}), 300, 75, 75},
+        // A 320-value bar looped: beats every 80 and hits every 60 from 0 (0, 60, 120, 180, 240,
+        // 300). Five pairs of hits 60 apart and five 80 apart (300 to the next bar's 60 among
+        // them): the fastest grid is 60, which divides the bar into 5.3; 80 divides it into 4.
+        {"LoopedDottedBar",
+         Envelope(3200, 320, {{0}, {60}, {80}, {120}, {160}, {180}, {240}, {300}}), 320, 60, 80},
         // No period at all.
-        {"Rough", Rough(6000), 0, 0},
+        {"Rough", Rough(6000), 0, 0, 0},
     };
 }
 
@@ -90,6 +96,7 @@ TEST_P(PulseTest, FindsTheGrid) {
     } else {
         EXPECT_NEAR(found.lag, row.pulse, 0.5);
     }
+    EXPECT_NEAR(found.ofLength, row.ofLength, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PulseTest, ::testing::ValuesIn(PulseCases()), test::RowName());

@@ -18,8 +18,12 @@
 //
 // A bar played dragging (the Dragged rows: each hit 4 ms later per beat into its bar) folds best
 // about 1 % off its length's period; it is still a loop of its length's beats (kPlayedDrift), which
-// those rows fail without; TempoAnalysisTest's cuts a sixteenth too long fail where it is loosened to
-// a third of a beat.
+// those rows fail without; TempoAnalysisTest's cuts a sixteenth too long fail where it is loosened
+// to a third of a beat.
+//
+// An amen-style break's snares three sixteenths apart make its fastest grid a dotted eighth, which
+// fits no bar: the Amen loop rows fail without the grid a loop's length holds (Pulse::ofLength),
+// TempoAnalysisTest's Amen cuts show a cut not made a loop by it.
 #include "tempo/TempoAnalysis.h"
 
 #include "support/RowName.h"
@@ -81,6 +85,12 @@ const LoopCase kLoopCases[] = {
     {"Techno140WithBassTwoBars", Pattern::FourFloor, 140, 8, 0, Backing::BassAndChords},
     // A broken beat at 180 over a bass line: the backbeat on the fast count's 2 and 4, not 90.
     {"Broken180WithBassTwoBars", Pattern::Broken, 180, 8, 0, Backing::BassAndChords},
+    // An amen-style break, its snares three sixteenths apart: its dotted eighths repeat more
+    // strongly than its eighths, and the grid the length holds tells the beat.
+    {"Amen165OneBar", Pattern::Amen, 165, 4, 0, Backing::None},
+    {"Amen172OneBar", Pattern::Amen, 172, 4, 0, Backing::None},
+    {"Amen168TwoBars", Pattern::Amen, 168, 8, 0, Backing::None},
+    {"Amen165OneBarWithBass", Pattern::Amen, 165, 4, 0, Backing::BassAndChords},
     // One bar played dragging, trimmed at its line: a loop of 4 beats at the tempo typed.
     {"Dragged95OneBar", Pattern::Dragged, 95, 4, 0, Backing::None},
     {"Dragged122OneBar", Pattern::Dragged, 122, 4, 0, Backing::None},

@@ -102,6 +102,8 @@ const TempoCase kTempoCases[] = {
     {"Clicks200OneBarLong", Pattern::Clicks, 200, 4.25, 2, 44100, kCut, {}, 0.5},
     {"TwoStep174TwoBarsLong", Pattern::TwoStep, 174, 8.25, 2, 44100, kCut, {}},
     {"Dragged122OneBarLong", Pattern::Dragged, 122, 4.25, 2, 44100, kCut, {}},
+    {"Amen168OneBarLong", Pattern::Amen, 168, 4.25, 2, 44100, kCut, {}},
+    {"Amen172TwoBarsLong", Pattern::Amen, 172, 8.25, 2, 44100, kCut, {}},
     {"Backbeat90EightBarsLong", Pattern::Backbeat, 90, 32.25, 2, 44100, kCut, {}},
     {"FourFloor128HalfBarLong", Pattern::FourFloor, 128, 2.25, 2, 44100, kCut, {}},
     // Looped to be heard, a short cut repeats at its own length; its beat is still the music's.
