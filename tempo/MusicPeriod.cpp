@@ -57,7 +57,7 @@ bool OnRepeat(double lag, double repeat) {
 
 } // namespace
 
-Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
+Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat, double length) {
     // In a uniform grid of hits every multiple of the grid repeats alike, so the strongest lag
     // alone says little; the grid step does. A sound looped to be heard (`repeat` values long)
     // repeats perfectly at its own length, whether it is a whole number of beats or not; the
@@ -90,8 +90,9 @@ Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
     // power of two of its own, or three times one. A faster lag that does not is a syncopation
     // (a kick three sixteenths after another), no grid: the next one is tried. A short sound
     // looped to be heard keeps its fastest grid: it repeats best at its own length, which is a
-    // cut's as likely as a loop's. The first lag that divides that length into a power of two of
-    // its own is kept beside it: a loop's grid, should the sound prove one.
+    // cut's as likely as a loop's. The first lag that divides the sound's length, where asked,
+    // into a power of two of its own is kept beside the pulse: a loop's grid, should the sound
+    // prove one.
     double strongestLag = 0;
     for (std::size_t lag = fastest; repeat <= 0 && lag + 1 < searched && lag + 1 < rho.size();
          ++lag) {
@@ -108,18 +109,23 @@ Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat) {
             if (pulse.fastest == 0) {
                 pulse.fastest = at;
             }
-            if (repeat > 0 && pulse.ofLength == 0 &&
-                WholeGrid(repeat / at, kPulseTolerance, kMostPulsesPerLag,
+            if (length > 0 && pulse.ofLength == 0 &&
+                WholeGrid(length / at, kPulseTolerance, kMostPulsesPerLag,
                           GridCounts::PowersOfTwo)) {
                 pulse.ofLength = at;
             }
-            if (repeat <= 0 && WholeGrid(strongestLag / at, kPulseTolerance, kMostPulsesPerLag)) {
+            if (repeat <= 0 && pulse.lag == 0 &&
+                WholeGrid(strongestLag / at, kPulseTolerance, kMostPulsesPerLag)) {
                 pulse.lag = at;
+            }
+            if (pulse.lag > 0 && (length <= 0 || pulse.ofLength > 0)) {
                 return pulse;
             }
         }
     }
-    pulse.lag = pulse.fastest;
+    if (pulse.lag == 0) {
+        pulse.lag = pulse.fastest;
+    }
     return pulse;
 }
 
@@ -312,7 +318,8 @@ MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double puls
 }
 
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
-                            double slowestBpm, double fastestBpm, double repeat, PulseFrom from) {
+                            double slowestBpm, double fastestBpm, double repeat, PulseFrom from,
+                            double length) {
     MusicPeriod music;
     const std::size_t m = envelope.size();
     const auto longest = static_cast<std::size_t>(kLongestLagShare * static_cast<double>(m));
@@ -322,7 +329,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
         return music;
     }
     const std::vector<double> rho = Autocorrelation(envelope, longest);
-    const Pulse pulse = FindPulse(rho, rate, repeat);
+    const Pulse pulse = FindPulse(rho, rate, repeat, length);
     if (pulse.lag == 0) {
         // Too weak a repetition says how weak; a pulse that divides nothing says nothing.
         music.strength = pulse.strongest < kLeastStrength ? std::max(0.0, pulse.strongest) : 0.0;
@@ -337,6 +344,7 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
     const double beat = ChooseBeat(candidates, bands, rho, rate, repeat, &scored);
     music = MeasureBeat(rho, beat, lag);
     music.scored = std::move(scored);
+    music.ofLength = pulse.ofLength;
     return music;
 }
 

@@ -23,6 +23,7 @@ struct MusicPeriod {
     double period = 0;
     double strength = 0; // the envelope's autocorrelation at the period, 0 to 1
     double pulse = 0;    // the finest grid the hits keep to, in envelope values
+    double ofLength = 0; // the grid the sound's length holds, where asked (Pulse::ofLength)
     // Every candidate the choice weighed, the chosen one among them.
     std::vector<ScoredBeat> scored;
 };
@@ -38,17 +39,17 @@ struct BeatBands {
 // at least kPulseShare as strongly as at its strongest lag and that divides the strongest lag
 // into a power of two of its own or three times one. `rho` is the envelope's autocorrelation
 // (Autocorrelation); a sound looped every `repeat` values (0: not looped) has its pulse looked
-// for within its length first, and keeps its fastest such lag (`fastest`, as every sound does);
-// `ofLength` is then the fastest such lag that divides its length into a power of two of its own
-// (0: none). `strongest` is the strongest repetition found; below kLeastStrength there is no
-// pulse (lag 0).
+// for within its length first, and keeps its fastest such lag. `fastest` is the fastest such lag
+// in any case; `ofLength` the fastest that divides `length` values (0: not asked) into a power
+// of two of its own (0: none). `strongest` is the strongest repetition found; below
+// kLeastStrength there is no pulse (lag 0).
 struct Pulse {
     double lag = 0;
     double fastest = 0;
     double ofLength = 0;
     double strongest = 0;
 };
-Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat);
+Pulse FindPulse(const std::vector<double>& rho, double rate, double repeat, double length = 0);
 
 constexpr double kFastestPulseBpm = 480.0;
 constexpr double kPulseShare = 0.5;
@@ -94,11 +95,11 @@ MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double puls
 // The stages in order on an envelope of `rate` values per second, the beat looked for from
 // `slowestBpm` to `fastestBpm`. No beat when the envelope repeats at the beat, its double and its
 // fourfold with less than kLeastStrength.
-// The pulse the stages start from: the sound's own (Pulse::lag), or the one that divides a looped
-// sound's length (Pulse::ofLength; no beat where there is none).
+// The pulse the stages start from: the sound's own (Pulse::lag), or the one that divides the
+// sound's `length` in values (Pulse::ofLength; no beat where there is none).
 enum class PulseFrom { Sound, Length };
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
                             double slowestBpm, double fastestBpm, double repeat = 0,
-                            PulseFrom from = PulseFrom::Sound);
+                            PulseFrom from = PulseFrom::Sound, double length = 0);
 
 } // namespace tq::tempo

@@ -125,6 +125,13 @@ LoopTest TestLoop(std::span<const float> once, double fe, double seconds,
     return TestLoop(once, fe, seconds, period, music.pulse);
 }
 
+// Whether grids of steps `a` and `b` are one, a power of two apart: their candidate beats are the
+// same.
+bool SameGrid(double a, double b) {
+    return WholeGrid(std::max(a, b) / std::min(a, b), kGridTolerance, kMostGridSteps,
+                     GridCounts::PowersOfTwo);
+}
+
 // The tempo of `beats` beats in the sound: as typed where its frames are known.
 double LoopTempo(double beats, double seconds, const SoundLength& length) {
     return length.frames > 0 && length.rate > 0 ? TypedTempo(beats, length.frames, length.rate)
@@ -205,10 +212,11 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
     const double slowest = kSlowestMusicBpm;
     const double fastest = kFastestMusicBpm;
     const double repeat = repeats > 1 ? seconds * fe : 0.0;
-    MusicPeriod music = seconds > kWindowedSeconds
-                            ? MusicOfWindows(envelope, slowest, fastest)
-                            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe,
-                                              slowest, fastest, repeat);
+    MusicPeriod music =
+        seconds > kWindowedSeconds
+            ? MusicOfWindows(envelope, slowest, fastest)
+            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest,
+                              fastest, repeat, PulseFrom::Sound, seconds * fe);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {
         TempoEstimate estimate = TempoFromLength(seconds);
@@ -219,13 +227,14 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
         return byLength();
     }
     LoopTest loop = TestLoop(once.values, fe, seconds, music);
-    if (repeat > 0 && loop.beats == 0) {
-        // A short sound heard from its fastest grid that proves no loop may be one on the grid
-        // its length holds: a two-step bar whose dotted quarters repeat more strongly than its
-        // eighths. That grid is taken where the sound proves a loop on it.
+    if (loop.beats == 0 && music.ofLength > 0 && !SameGrid(music.ofLength, music.pulse)) {
+        // A sound heard from its own pulse that proves no loop may be one on the grid its length
+        // holds: an amen bar's dotted eighths fit no bar, nor do a two-step bar's kicks five
+        // eighths apart where they repeat more strongly than the bar. That grid is taken where
+        // the sound proves a loop on it; a song's windows each keep their own.
         const MusicPeriod onLength =
             FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest, fastest,
-                            repeat, PulseFrom::Length);
+                            repeat, PulseFrom::Length, seconds * fe);
         if (onLength.beat) {
             const LoopTest again = TestLoop(once.values, fe, seconds, onLength);
             if (again.beats > 0) {

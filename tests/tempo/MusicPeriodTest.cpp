@@ -59,8 +59,9 @@ struct PulseCase {
     const char* name;
     std::vector<float> envelope;
     double repeat;
-    double pulse;    // 0: none
-    double ofLength; // the fastest grid that divides a looped length into a power of two; 0: none
+    double pulse;       // 0: none
+    double ofLength;    // the fastest grid that divides the length into a power of two; 0: none
+    double length = -1; // the sound's length, if not the looped one
 };
 
 std::vector<PulseCase> PulseCases() {
@@ -80,6 +81,12 @@ std::vector<PulseCase> PulseCases() {
         {"LoopedDottedBar",
          Envelope(3200, 320, {{0}, {60}, {80}, {120}, {160}, {180}, {240}, {300}}), 320, 60, 80},
         // No period at all.
+        // A figure of five even steps of 50, the first loud, over and over in a sound of 3,200
+        // (a kick every five eighths through eight bars): the grid 50 divides the figure into no
+        // power of two (five), so the figure itself is the sound's pulse; the length holds the
+        // grid 64 times.
+        {"FiguresOfFiveInEightBars", Envelope(3200, 250, {{0, 2}, {50}, {100}, {150}, {200}}), 0,
+         250, 50, 3200},
         {"Rough", Rough(6000), 0, 0, 0},
     };
 }
@@ -89,7 +96,8 @@ class PulseTest : public ::testing::TestWithParam<PulseCase> {};
 TEST_P(PulseTest, FindsTheGrid) {
     const PulseCase& row = GetParam();
     const std::vector<double> rho = Autocorrelation(row.envelope, row.envelope.size() * 11 / 20);
-    const Pulse found = FindPulse(rho, kRate, row.repeat);
+    const Pulse found =
+        FindPulse(rho, kRate, row.repeat, row.length >= 0 ? row.length : row.repeat);
     if (row.pulse == 0) {
         EXPECT_EQ(found.lag, 0);
         EXPECT_LT(found.strongest, kLeastStrength);
