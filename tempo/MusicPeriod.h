@@ -81,7 +81,9 @@ constexpr double kKickBarWeight = 0.3;
 std::vector<double> BeatsByBar(const std::vector<double>& candidates, std::span<const float> kick,
                                std::size_t longest, double rate, double shortestLag, double repeat);
 
-constexpr double kBarShare = 0.7;
+// A bar's share is where the tuning part of the real-material bench reads best (0.5-0.6 alike;
+// 0.7 and up take a break's two-bar kick over a bass line changing chord each bar for its bar).
+constexpr double kBarShare = 0.55;
 constexpr double kBarKicks = 2.5;
 constexpr double kEvenShare = 0.5;
 constexpr double kPlayedSpreadSeconds = 0.03;

@@ -14,7 +14,8 @@
 // Techno140WithBassTwoBars and TempoAnalysisTest's FourFloor90FourBars; without the backbeat,
 // Broken180WithBassTwoBars; without the snare's alternation, TwoStep174WithBassFourBars and
 // TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
-// Ride80TwoBars. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
+// Ride80TwoBars, and with a bar's share of 0.7, Amen165FourBarsWithBass. OctaveChoiceTest pins the
+// cues themselves on envelopes made by hand.
 //
 // A bar played dragging (the Dragged rows: each hit 4 ms later per beat into its bar) folds best
 // about 1 % off its length's period; it is still a loop of its length's beats (kPlayedDrift), which
@@ -91,6 +92,9 @@ const LoopCase kLoopCases[] = {
     {"Amen172OneBar", Pattern::Amen, 172, 4, 0, Backing::None},
     {"Amen168TwoBars", Pattern::Amen, 168, 8, 0, Backing::None},
     {"Amen165OneBarWithBass", Pattern::Amen, 165, 4, 0, Backing::BassAndChords},
+    // Its two-bar kick over a bass line that changes chord each bar: the kick band repeats at a
+    // bar a little over half as much as at two (kBarShare).
+    {"Amen165FourBarsWithBass", Pattern::Amen, 165, 16, 0, Backing::BassAndChords},
     // One bar played dragging, trimmed at its line: a loop of 4 beats at the tempo typed.
     {"Dragged95OneBar", Pattern::Dragged, 95, 4, 0, Backing::None},
     {"Dragged122OneBar", Pattern::Dragged, 122, 4, 0, Backing::None},
