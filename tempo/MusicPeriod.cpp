@@ -256,13 +256,18 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
     if (heard.empty()) {
         return 0;
     }
-    std::vector<double> scores = OctaveScores(heard, bands.snare, bands.kick, rate);
-    // The kick's bar, where it shows one, speaks for its quarter. A short sound looped to be heard
-    // may be a whole number of bars, or a beat or two, or a cut that is no loop at all; only in
-    // the first case does its kick's pattern say anything.
+    // A short sound looped to be heard may be a whole number of bars, or a beat or two, or a cut
+    // that is no loop at all. In the first case the loop plays on as the music would; else it
+    // stumbles at every turn, and its drums are weighed as they were cut, once through. And only
+    // in the first case does its kick's pattern say anything: the kick's bar, where it shows one,
+    // speaks for its quarter.
     const bool wholeBars = repeat <= 0 || std::any_of(heard.begin(), heard.end(), [&](double lag) {
                                return OnRepeat(repeat, kBeatsPerBar * lag);
                            });
+    std::vector<double> scores =
+        wholeBars || bands.onceSnare.empty()
+            ? OctaveScores(heard, bands.snare, bands.kick, rate)
+            : OctaveScores(heard, bands.onceSnare, bands.onceKick, rate, kLeastBarsOnce);
     const std::vector<double> byBar =
         wholeBars ? BeatsByBar(heard, bands.kick, rho.size() - 1, rate, heard.front(), repeat)
                   : heard;

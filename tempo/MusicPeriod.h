@@ -29,10 +29,14 @@ struct MusicPeriod {
 };
 
 // The envelope's bands the choice listens to, each as long as the whole band's envelope: `kick`
-// where the bass drum sounds and little else, `snare` where snares and claps start loudest.
+// where the bass drum sounds and little else, `snare` where snares and claps start loudest. A
+// sound looped to be heard keeps the same bands of itself once through (`onceKick`, `onceSnare`;
+// empty for a sound not looped).
 struct BeatBands {
     std::span<const float> kick;
     std::span<const float> snare;
+    std::span<const float> onceKick;
+    std::span<const float> onceSnare;
 };
 
 // Stage 1, the pulse: the fastest lag (down to kFastestPulseBpm) at which the envelope repeats
@@ -70,6 +74,9 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
                   std::vector<ScoredBeat>* scored = nullptr);
 
 constexpr double kKickBarWeight = 0.3;
+// A looped sound that is no whole number of bars is weighed once through, where it holds a bar of
+// the candidate (a cut of a bar and a sixteenth holds one).
+constexpr double kLeastBarsOnce = 1;
 
 // The candidate the bass drum's pattern picks, or all of them when fewer than two bars fit, none
 // repeats or the kick recurs evenly. A 4/4 bar is where the bass drum's pattern comes round: of

@@ -111,12 +111,12 @@ struct FoldedBar {
     Profile kicks;
 };
 
-// None where the bands hold fewer than two bars (so that the fold averages something), differ in
-// length, or the snare band shows no hit.
+// None where the bands hold fewer than `leastBars` bars, differ in length, or the snare band shows
+// no hit.
 std::optional<FoldedBar> FoldBar(std::span<const float> snare, std::span<const float> kick,
-                                 double beat, double rate) {
+                                 double beat, double rate, double leastBars = kLeastFoldedBars) {
     const double bar = kBeatsPerBar * beat;
-    if (!(beat >= 2) || static_cast<double>(snare.size()) < 2 * bar ||
+    if (!(beat >= 2) || static_cast<double>(snare.size()) < leastBars * bar ||
         kick.size() != snare.size()) {
         return std::nullopt;
     }
@@ -232,12 +232,12 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
 
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
-                                 double rate) {
+                                 double rate, double leastBars) {
     std::vector<double> scores;
     for (const double lag : candidates) {
         double score = TempoPrior(kSecondsPerMinute * rate / lag);
         // Each candidate's bar folded once for both cues.
-        if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, lag, rate)) {
+        if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, lag, rate, leastBars)) {
             // Added one by one, prior first: the order the scores were always summed in.
             score += kBackbeatWeight * BackbeatOf(*folded, lag);
             score += kAlternationWeight * AlternationOf(*folded, lag, rate);

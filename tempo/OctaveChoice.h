@@ -54,10 +54,13 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
 
 // The candidate beat lags (in values of an envelope of `rate` values a second) scored by the
 // prior, the backbeat and the snare's alternation: a score each, in the candidates' order. The
-// higher, the likelier.
+// higher, the likelier. The drums are weighed where the bands hold at least `leastBars` bars of
+// the candidate: two, so that what repeats shows (Backbeat and Alternation ask as much), or one,
+// for a sound heard once through as it was cut; the prior alone speaks for the rest.
+constexpr double kLeastFoldedBars = 2;
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
-                                 double rate);
+                                 double rate, double leastBars = kLeastFoldedBars);
 
 // How much the backbeat and the alternation weigh against the prior. A clear backbeat (1) with
 // its alternation outweighs the prior's preference between any two octaves within 60-240 bpm.

@@ -11,8 +11,8 @@ MusicPeriod MusicOfWindows(const OnsetEnvelope& envelope, double slowestBpm, dou
     const auto window = static_cast<std::size_t>(kWindowSeconds * envelope.rate);
     const auto hop = static_cast<std::size_t>(kWindowHop * envelope.rate);
     if (window == 0 || hop == 0 || m < window) {
-        return FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, envelope.rate,
-                               slowestBpm, fastestBpm);
+        return FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare, {}, {}},
+                               envelope.rate, slowestBpm, fastestBpm);
     }
     const auto part = [](const std::vector<float>& band, std::size_t from, std::size_t size) {
         return band.size() >= from + size ? std::span<const float>(band).subspan(from, size)
@@ -23,10 +23,10 @@ MusicPeriod MusicOfWindows(const OnsetEnvelope& envelope, double slowestBpm, dou
     // The last window ends at the end, so that no part of the song is left out.
     for (std::size_t from = 0;; from += hop) {
         from = std::min(from, m - window);
-        const MusicPeriod heard =
-            FindMusicPeriod(part(envelope.values, from, window),
-                            {part(envelope.kick, from, window), part(envelope.snare, from, window)},
-                            envelope.rate, slowestBpm, fastestBpm);
+        const MusicPeriod heard = FindMusicPeriod(
+            part(envelope.values, from, window),
+            {part(envelope.kick, from, window), part(envelope.snare, from, window), {}, {}},
+            envelope.rate, slowestBpm, fastestBpm);
         if (heard.beat) {
             votes.push_back(heard);
         } else if (heard.strength > strongest.strength) {

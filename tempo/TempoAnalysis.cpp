@@ -212,11 +212,13 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
     const double slowest = kSlowestMusicBpm;
     const double fastest = kFastestMusicBpm;
     const double repeat = repeats > 1 ? seconds * fe : 0.0;
-    MusicPeriod music =
-        seconds > kWindowedSeconds
-            ? MusicOfWindows(envelope, slowest, fastest)
-            : FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest,
-                              fastest, repeat, PulseFrom::Sound, seconds * fe);
+    const BeatBands bands = repeats > 1
+                                ? BeatBands{envelope.kick, envelope.snare, once.kick, once.snare}
+                                : BeatBands{envelope.kick, envelope.snare, {}, {}};
+    MusicPeriod music = seconds > kWindowedSeconds
+                            ? MusicOfWindows(envelope, slowest, fastest)
+                            : FindMusicPeriod(envelope.values, bands, fe, slowest, fastest, repeat,
+                                              PulseFrom::Sound, seconds * fe);
     // No beat heard, or none that gives a tempo: the length decides, and says how little it was.
     const auto byLength = [&] {
         TempoEstimate estimate = TempoFromLength(seconds);
@@ -232,9 +234,8 @@ TempoEstimate Analyse(std::span<const float> mono, double rate, double seconds,
         // holds: an amen bar's dotted eighths fit no bar, nor do a two-step bar's kicks five
         // eighths apart where they repeat more strongly than the bar. That grid is taken where
         // the sound proves a loop on it; a song's windows each keep their own.
-        const MusicPeriod onLength =
-            FindMusicPeriod(envelope.values, {envelope.kick, envelope.snare}, fe, slowest, fastest,
-                            repeat, PulseFrom::Length, seconds * fe);
+        const MusicPeriod onLength = FindMusicPeriod(envelope.values, bands, fe, slowest, fastest,
+                                                     repeat, PulseFrom::Length, seconds * fe);
         if (onLength.beat) {
             const LoopTest again = TestLoop(once.values, fe, seconds, onLength);
             if (again.beats > 0) {

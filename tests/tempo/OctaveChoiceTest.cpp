@@ -81,5 +81,21 @@ TEST(Backbeat, ClearOnTwoAndFourAndNothingBelowTheLeastDifference) {
     EXPECT_EQ(Backbeat(snare, kick, kBeat, kRate), 0.0);
 }
 
+TEST(OctaveScores, WeighTheDrumsWhereTheBandsHoldTheBarsAskedFor) {
+    // One bar and a half of snares on 2 and 4 between kicks (300 values): at the beat (120 bpm)
+    // the backbeat and the alternation are both 1, as in Backbeat's and Alternation's tests, but
+    // only where one bar is enough; asked for two, the prior alone scores.
+    std::vector<float> kick = Hits({0, 2});
+    std::vector<float> snare = Hits({1, 3});
+    kick.resize(300);
+    snare.resize(300);
+    const std::vector<double> twoBars = OctaveScores({kBeat}, snare, kick, kRate);
+    const std::vector<double> oneBar = OctaveScores({kBeat}, snare, kick, kRate, 1);
+    ASSERT_EQ(twoBars.size(), 1u);
+    ASSERT_EQ(oneBar.size(), 1u);
+    EXPECT_EQ(twoBars[0], TempoPrior(120));
+    EXPECT_NEAR(oneBar[0], TempoPrior(120) + kBackbeatWeight + kAlternationWeight, 1e-9);
+}
+
 } // namespace
 } // namespace tq::tempo

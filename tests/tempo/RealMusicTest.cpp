@@ -14,8 +14,9 @@
 // Techno140WithBassTwoBars and TempoAnalysisTest's FourFloor90FourBars; without the backbeat,
 // Broken180WithBassTwoBars; without the snare's alternation, TwoStep174WithBassFourBars and
 // TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
-// Ride80TwoBars, and with a bar's share of 0.7, Amen165FourBarsWithBass. OctaveChoiceTest pins the
-// cues themselves on envelopes made by hand.
+// Ride80TwoBars, and with a bar's share of 0.7, Amen165FourBarsWithBass; and a cut's drums weighed
+// looped rather than once through (kLeastBarsOnce), TempoAnalysisTest's Amen172OneBarLong and
+// Amen175OneBarLong. OctaveChoiceTest pins the cues themselves on envelopes made by hand.
 //
 // A bar played dragging (the Dragged rows: each hit 4 ms later per beat into its bar) folds best
 // about 1 % off its length's period; it is still a loop of its length's beats (kPlayedDrift), which

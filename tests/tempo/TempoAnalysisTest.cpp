@@ -103,6 +103,10 @@ const TempoCase kTempoCases[] = {
     {"TwoStep174TwoBarsLong", Pattern::TwoStep, 174, 8.25, 2, 44100, kCut, {}},
     {"Dragged122OneBarLong", Pattern::Dragged, 122, 4.25, 2, 44100, kCut, {}},
     {"Amen168OneBarLong", Pattern::Amen, 168, 4.25, 2, 44100, kCut, {}},
+    // Looped to be heard, a break cut a sixteenth long stumbles at every turn; its snares on the
+    // fast count's 2 and 4 show once through.
+    {"Amen172OneBarLong", Pattern::Amen, 172, 4.25, 2, 44100, kCut, {}},
+    {"Amen175OneBarLong", Pattern::Amen, 175, 4.25, 2, 44100, kCut, {}},
     {"Amen172TwoBarsLong", Pattern::Amen, 172, 8.25, 2, 44100, kCut, {}},
     {"Backbeat90EightBarsLong", Pattern::Backbeat, 90, 32.25, 2, 44100, kCut, {}},
     {"FourFloor128HalfBarLong", Pattern::FourFloor, 128, 2.25, 2, 44100, kCut, {}},
