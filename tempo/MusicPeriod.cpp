@@ -258,16 +258,23 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
     }
     // A short sound looped to be heard may be a whole number of bars, or a beat or two, or a cut
     // that is no loop at all. In the first case the loop plays on as the music would; else it
-    // stumbles at every turn, and its drums are weighed as they were cut, once through. And only
-    // in the first case does its kick's pattern say anything: the kick's bar, where it shows one,
-    // speaks for its quarter.
+    // stumbles at every turn, and its drums are weighed as they were cut, once through, for each
+    // candidate a bar of which it holds. And only in the first case does its kick's pattern say
+    // anything: the kick's bar, where it shows one, speaks for its quarter.
     const bool wholeBars = repeat <= 0 || std::any_of(heard.begin(), heard.end(), [&](double lag) {
                                return OnRepeat(repeat, kBeatsPerBar * lag);
                            });
-    std::vector<double> scores =
-        wholeBars || bands.onceSnare.empty()
-            ? OctaveScores(heard, bands.snare, bands.kick, rate)
-            : OctaveScores(heard, bands.onceSnare, bands.onceKick, rate, kLeastBarsOnce);
+    std::vector<double> scores = OctaveScores(heard, bands.snare, bands.kick, rate);
+    if (!wholeBars && !bands.onceSnare.empty()) {
+        const std::vector<double> once =
+            OctaveScores(heard, bands.onceSnare, bands.onceKick, rate, kLeastBarsOnce);
+        const auto length = static_cast<double>(bands.onceSnare.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            if (length >= kLeastBarsOnce * kBeatsPerBar * heard[i]) {
+                scores[i] = once[i];
+            }
+        }
+    }
     const std::vector<double> byBar =
         wholeBars ? BeatsByBar(heard, bands.kick, rho.size() - 1, rate, heard.front(), repeat)
                   : heard;

@@ -74,8 +74,8 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
                   std::vector<ScoredBeat>* scored = nullptr);
 
 constexpr double kKickBarWeight = 0.3;
-// A looped sound that is no whole number of bars is weighed once through, where it holds a bar of
-// the candidate (a cut of a bar and a sixteenth holds one).
+// A looped sound that is no whole number of bars is weighed once through for each candidate a bar
+// of which it holds (a cut of a bar and a sixteenth holds one), looped for the others.
 constexpr double kLeastBarsOnce = 1;
 
 // The candidate the bass drum's pattern picks, or all of them when fewer than two bars fit, none
