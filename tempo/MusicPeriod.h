@@ -101,12 +101,14 @@ constexpr double kPlayedSpreadSeconds = 0.03;
 // beat below kLeastStrength.
 MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double pulse);
 
-// The stages in order on an envelope of `rate` values per second, the beat looked for from
-// `slowestBpm` to `fastestBpm`. No beat when the envelope repeats at the beat, its double and its
-// fourfold with less than kLeastStrength.
 // The pulse the stages start from: the sound's own (Pulse::lag), or the one that divides the
-// sound's `length` in values (Pulse::ofLength; no beat where there is none).
+// sound's length (Pulse::ofLength; no beat where there is none).
 enum class PulseFrom { Sound, Length };
+
+// The stages in order on an envelope of `rate` values per second, the beat looked for from
+// `slowestBpm` to `fastestBpm`, from the pulse `from` says. No beat when the envelope repeats at
+// the beat, its double and its fourfold with less than kLeastStrength. `length` is the sound's
+// length in values (0: not known), for the grid it holds (MusicPeriod::ofLength).
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
                             double slowestBpm, double fastestBpm, double repeat = 0,
                             PulseFrom from = PulseFrom::Sound, double length = 0);
