@@ -356,6 +356,27 @@ MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& ba
     const double beat = ChooseBeat(candidates, bands, rho, rate, repeat, &scored);
     music = MeasureBeat(rho, beat, lag);
     music.scored = std::move(scored);
+    if (!music.beat && repeat > 0) {
+        // A looped cut's seam may pull its fastest lag a few per cent off the beat's quarter, and
+        // the pulse's octaves then miss the peaks they stand for by more than a peak's reach:
+        // each is taken instead at the highest peak within kLoopedPeakReach of it.
+        std::vector<double> peaks;
+        for (const double candidate : candidates) {
+            const Peak near = PeakNear(rho, candidate, kLoopedPeakReach * candidate);
+            if (near.height >= kLeastStrength && !OnRepeat(near.lag, repeat)) {
+                peaks.push_back(near.lag);
+            }
+        }
+        if (!peaks.empty()) {
+            std::vector<ScoredBeat> scoredPeaks;
+            MusicPeriod onPeaks =
+                MeasureBeat(rho, ChooseBeat(peaks, bands, rho, rate, repeat, &scoredPeaks), lag);
+            if (onPeaks.beat) {
+                music = std::move(onPeaks);
+                music.scored = std::move(scoredPeaks);
+            }
+        }
+    }
     music.ofLength = pulse.ofLength;
     return music;
 }

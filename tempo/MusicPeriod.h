@@ -101,14 +101,20 @@ constexpr double kPlayedSpreadSeconds = 0.03;
 // beat below kLeastStrength.
 MusicPeriod MeasureBeat(const std::vector<double>& rho, double beat, double pulse);
 
+// How far from a candidate a looped sound in which no beat is heard looks for the peak it stands
+// for, as a share of the candidate (the loop test's candidate span).
+constexpr double kLoopedPeakReach = 0.06;
+
 // The pulse the stages start from: the sound's own (Pulse::lag), or the one that divides the
 // sound's length (Pulse::ofLength; no beat where there is none).
 enum class PulseFrom { Sound, Length };
 
 // The stages in order on an envelope of `rate` values per second, the beat looked for from
 // `slowestBpm` to `fastestBpm`, from the pulse `from` says. No beat when the envelope repeats at
-// the beat, its double and its fourfold with less than kLeastStrength. `length` is the sound's
-// length in values (0: not known), for the grid it holds (MusicPeriod::ofLength).
+// the beat, its double and its fourfold with less than kLeastStrength; in a looped sound
+// (`repeat` values long), not before the candidates are tried at the peaks near them
+// (kLoopedPeakReach). `length` is the sound's length in values (0: not known), for the grid it
+// holds (MusicPeriod::ofLength).
 MusicPeriod FindMusicPeriod(std::span<const float> envelope, const BeatBands& bands, double rate,
                             double slowestBpm, double fastestBpm, double repeat = 0,
                             PulseFrom from = PulseFrom::Sound, double length = 0);

@@ -178,5 +178,22 @@ TEST_P(MeasureTest, StrengthAndFinePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, MeasureTest, ::testing::ValuesIn(MeasureCases()), test::RowName());
 
+// -- The stages together
+// ---------------------------------------------------------------------------
+
+TEST(FindMusicPeriod, ALoopedCutsBeatIsHeardWhereItsSeamPullsThePulseOff) {
+    // A cut of 266 values looped (a beat of 211, 98 bpm, and 55 values more) with a hit at 0 and
+    // at 211: one pair of hits 211 apart each turn, and one 55 apart across the seam, as strong.
+    // The fastest lag is 55, whose octaves (110, 220) miss the beat by 4 %, further than a peak's
+    // reach (1.5 %): each is taken at the highest peak within kLoopedPeakReach instead, and 220
+    // finds the beat, 211, to within the envelope's resolution of 2 % (the measure refines it on a
+    // multiple, which the seam may pull a little).
+    const std::vector<float> envelope = Envelope(16 * 266, 266, {{0}, {211}});
+    const MusicPeriod music =
+        FindMusicPeriod(envelope, {envelope, envelope, {}, {}}, kRate, 55, 215, 266);
+    ASSERT_TRUE(music.beat);
+    EXPECT_NEAR(music.period, 211, 0.02 * 211);
+}
+
 } // namespace
 } // namespace tq::tempo
