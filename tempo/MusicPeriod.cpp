@@ -264,16 +264,14 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
     const bool wholeBars = repeat <= 0 || std::any_of(heard.begin(), heard.end(), [&](double lag) {
                                return OnRepeat(repeat, kBeatsPerBar * lag);
                            });
-    std::vector<double> scores = OctaveScores(heard, bands.snare, bands.kick, rate);
-    if (!wholeBars && !bands.onceSnare.empty()) {
-        const std::vector<double> once =
-            OctaveScores(heard, bands.onceSnare, bands.onceKick, rate, kLeastBarsOnce);
-        const auto length = static_cast<double>(bands.onceSnare.size());
-        for (std::size_t i = 0; i < heard.size(); ++i) {
-            if (length >= kLeastBarsOnce * kBeatsPerBar * heard[i]) {
-                scores[i] = once[i];
-            }
-        }
+    const bool once = !wholeBars && !bands.onceSnare.empty();
+    const auto onceLength = static_cast<double>(bands.onceSnare.size());
+    std::vector<double> scores;
+    for (const double lag : heard) {
+        scores.push_back(
+            once && onceLength >= kLeastBarsOnce * kBeatsPerBar * lag
+                ? OctaveScore(lag, bands.onceSnare, bands.onceKick, rate, kLeastBarsOnce)
+                : OctaveScore(lag, bands.snare, bands.kick, rate));
     }
     const std::vector<double> byBar =
         wholeBars ? BeatsByBar(heard, bands.kick, rho.size() - 1, rate, heard.front(), repeat)

@@ -230,19 +230,24 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
     return folded ? AlternationOf(*folded, beat, rate) : 0.0;
 }
 
+double OctaveScore(double candidate, std::span<const float> snare, std::span<const float> kick,
+                   double rate, double leastBars) {
+    double score = TempoPrior(kSecondsPerMinute * rate / candidate);
+    // The candidate's bar folded once for both cues.
+    if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, candidate, rate, leastBars)) {
+        // Added one by one, prior first: the order the scores were always summed in.
+        score += kBackbeatWeight * BackbeatOf(*folded, candidate);
+        score += kAlternationWeight * AlternationOf(*folded, candidate, rate);
+    }
+    return score;
+}
+
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
                                  double rate, double leastBars) {
     std::vector<double> scores;
     for (const double lag : candidates) {
-        double score = TempoPrior(kSecondsPerMinute * rate / lag);
-        // Each candidate's bar folded once for both cues.
-        if (const std::optional<FoldedBar> folded = FoldBar(snare, kick, lag, rate, leastBars)) {
-            // Added one by one, prior first: the order the scores were always summed in.
-            score += kBackbeatWeight * BackbeatOf(*folded, lag);
-            score += kAlternationWeight * AlternationOf(*folded, lag, rate);
-        }
-        scores.push_back(score);
+        scores.push_back(OctaveScore(lag, snare, kick, rate, leastBars));
     }
     return scores;
 }

@@ -52,12 +52,15 @@ constexpr double kKickOnDownbeat = 0.5;
 double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
                    double rate);
 
-// The candidate beat lags (in values of an envelope of `rate` values a second) scored by the
-// prior, the backbeat and the snare's alternation: a score each, in the candidates' order. The
-// higher, the likelier. The drums are weighed where the bands hold at least `leastBars` bars of
-// the candidate: two, so that what repeats shows (Backbeat and Alternation ask as much), or one,
-// for a sound heard once through as it was cut; the prior alone speaks for the rest.
+// A candidate beat lag (in values of an envelope of `rate` values a second) scored by the prior,
+// the backbeat and the snare's alternation (OctaveScore), or each of several, in their order
+// (OctaveScores). The higher, the likelier. The drums are weighed where the bands hold at least
+// `leastBars` bars of the candidate: two, so that what repeats shows (Backbeat and Alternation ask
+// as much), or one, for a sound heard once through as it was cut; the prior alone speaks for the
+// rest.
 constexpr double kLeastFoldedBars = 2;
+double OctaveScore(double candidate, std::span<const float> snare, std::span<const float> kick,
+                   double rate, double leastBars = kLeastFoldedBars);
 std::vector<double> OctaveScores(const std::vector<double>& candidates,
                                  std::span<const float> snare, std::span<const float> kick,
                                  double rate, double leastBars = kLeastFoldedBars);
