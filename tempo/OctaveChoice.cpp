@@ -157,14 +157,18 @@ double AlternationOf(const FoldedBar& folded, double beat, double rate) {
     const std::size_t columns = snares.Size();
     // What a kick spills into the snare band: the least share of the snare band's top that
     // comes with a loud kick, as a share of the kick's (1 where every hit sounds in both bands
-    // alike, as clicks do).
+    // alike, as clicks do). The kick band's loudness rises first and the click's flux in the
+    // snare band peaks a column or two later (3-6 ms), so the click is looked for within a hit's
+    // landing reach of each loud column: else the kick's first column, where the click has hardly
+    // begun, would say it spills half as much as it does, or nothing.
     double spill = 0;
     if (kicks.top > 0) {
         spill = 1;
         for (std::size_t c = 0; c < columns; ++c) {
             const double kickShare = kicks.Column(c) / kicks.top;
             if (kickShare >= kLoudKick) {
-                spill = std::min(spill, std::max(0.0, snares.Column(c) / snares.top) / kickShare);
+                const double click = snares.At(static_cast<double>(c)) / snares.top;
+                spill = std::min(spill, std::max(0.0, click) / kickShare);
             }
         }
     }
@@ -212,8 +216,13 @@ double AlternationOf(const FoldedBar& folded, double beat, double rate) {
         }
     }
     between = weights > 0 ? between / weights : 0.0;
-    return std::clamp((alike(2 * beat) - alike(beat)) * std::min(1.0, between / kLoudKick), 0.0,
-                      1.0);
+    // And it counts as far as what alternates is loud: a snare sounds as loud as anything in its
+    // band, hats or ghost notes between the kicks a fraction of it (hats on the "and"s over a
+    // kick on every beat alternate as well at twice the tempo), as a share of the band's top.
+    const double loudest = *std::max_element(own.begin(), own.end());
+    return std::clamp((alike(2 * beat) - alike(beat)) * std::min(1.0, between / kLoudKick) *
+                          loudest,
+                      0.0, 1.0);
 }
 
 } // namespace

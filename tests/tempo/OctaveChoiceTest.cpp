@@ -66,6 +66,36 @@ TEST(Alternation, KicksSpillIsTakenAwayFromTheSnareBand) {
     EXPECT_NEAR(Alternation(snare, kick, kBeat, kRate), 1.0, 1e-9);
 }
 
+TEST(Alternation, KicksSpillIsFoundWhereTheClickPeaksAColumnLater) {
+    // The kick band rises over two values and the kick's click peaks in the snare band on the
+    // second, at half the snare band's top: in the kick's first column the snare band shows
+    // nothing. The click is found a value later all the same and taken away, and what is left is
+    // the snares on 2 and 4 alone, as in the first test: 1.
+    std::vector<float> kick = Hits({0, 2});
+    std::vector<float> snare = Hits({1, 3});
+    const std::vector<float> body = Hits({0.02, 2.02}); // a value after each kick (0.02 x 50)
+    const std::vector<float> click = Hits({0.02, 2.02}, 0.5f);
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        kick[i] += body[i];
+        snare[i] += click[i];
+    }
+    EXPECT_NEAR(Alternation(snare, kick, kBeat, kRate), 1.0, 1e-9);
+}
+
+TEST(Alternation, SoftHitsBetweenKicksCountAsFarAsTheyAreLoud) {
+    // A kick on every beat, its click the snare band's top, and hats on the "and"s at 0.3 of it.
+    // At twice the tempo (a beat of 25) the kicks land on 1 and 3 and the hats on 2 and 4,
+    // between them: they alternate fully (1 - 0), but are 0.3 of the band's top once the clicks
+    // are taken away: 0.3.
+    const std::vector<float> kick = Hits({0, 1, 2, 3});
+    std::vector<float> snare = Hits({0, 1, 2, 3});
+    const std::vector<float> hats = Hits({0.5, 1.5, 2.5, 3.5}, 0.3f);
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        snare[i] += hats[i];
+    }
+    EXPECT_NEAR(Alternation(snare, kick, kBeat / 2, kRate), 0.3, 1e-6);
+}
+
 TEST(Backbeat, ClearOnTwoAndFourAndNothingBelowTheLeastDifference) {
     const std::vector<float> kick = Hits({0, 2});
     // Snares on 2 and 4 alone: (1 - 0), from kLeastBackbeat up scaled to 1.
