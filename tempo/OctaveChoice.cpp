@@ -220,9 +220,8 @@ double AlternationOf(const FoldedBar& folded, double beat, double rate) {
     // band, hats or ghost notes between the kicks a fraction of it (hats on the "and"s over a
     // kick on every beat alternate as well at twice the tempo), as a share of the band's top.
     const double loudest = *std::max_element(own.begin(), own.end());
-    return std::clamp((alike(2 * beat) - alike(beat)) * std::min(1.0, between / kLoudKick) *
-                          loudest,
-                      0.0, 1.0);
+    return std::clamp(
+        (alike(2 * beat) - alike(beat)) * std::min(1.0, between / kLoudKick) * loudest, 0.0, 1.0);
 }
 
 } // namespace
