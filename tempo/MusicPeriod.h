@@ -73,7 +73,7 @@ double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,
                   const std::vector<double>& rho, double rate, double repeat,
                   std::vector<ScoredBeat>* scored = nullptr);
 
-constexpr double kKickBarWeight = 0.3;
+constexpr double kKickBarWeight = 0.15;
 // A looped sound that is no whole number of bars is weighed once through for each candidate a bar
 // of which it holds (a cut of a bar and a sixteenth holds one), looped for the others.
 constexpr double kLeastBarsOnce = 1;

@@ -70,8 +70,9 @@ std::vector<double> OctaveScores(const std::vector<double>& candidates,
 // The weights (and kKickBarWeight, MusicPeriod.h) are those that let the choice pick the right
 // octave most often on the tuning part of the real-material bench (bench/tempo/peers.py), fitted
 // as a conditional logit over the candidates heard (a score each, the prior's weight 1) and
-// rounded; the held-out part is scored with them unchanged.
-constexpr double kBackbeatWeight = 0.75;
-constexpr double kAlternationWeight = 0.75;
+// rounded to a twentieth (0.41, 0.79 and 0.13 for the kick's bar); the held-out part is scored
+// with them unchanged.
+constexpr double kBackbeatWeight = 0.4;
+constexpr double kAlternationWeight = 0.8;
 
 } // namespace tq::tempo

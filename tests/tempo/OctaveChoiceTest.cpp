@@ -127,5 +127,32 @@ TEST(OctaveScores, WeighTheDrumsWhereTheBandsHoldTheBarsAskedFor) {
     EXPECT_NEAR(oneBar[0], TempoPrior(120) + kBackbeatWeight + kAlternationWeight, 1e-9);
 }
 
+TEST(OctaveScores, TheBackbeatTellsTheBeatWhereTheAlternationIsFaint) {
+    // At 150 values a second the beat of 50 values is 180 bpm, and the prior prefers its half, 90.
+    // Kicks on 1 and 3 and on the "and" of 3 (where the snare band is silent: the kicks spill
+    // nothing into it), snares on 2 and 4 at 1 over hats on every beat at 2 in the snare band.
+    // At the beat: snares and hats together on 2 and 4 (3) stand out of 1 and 3 (2) by a third
+    // of the top, a backbeat of (1/3 - kLeastBackbeat) / (1 - kLeastBackbeat); the band, 2 3 2 3
+    // in shares of the top 2/3 1 2/3 1, is alike two beats apart (1) more than one (24/26) by
+    // 1/13, every snare a beat from a kick and the loudest hit the top. At the half tempo the bar
+    // of 400 values holds the pattern twice, the loud hits on its off-beat eighths: no backbeat,
+    // alike every beat: the prior alone. The alternation alone would not outweigh the prior.
+    constexpr double kFast = 150;
+    std::vector<float> kick = Hits({0, 2, 2.5});
+    std::vector<float> snare = Hits({0, 1, 2, 3}, 2.0f);
+    const std::vector<float> snares = Hits({1, 3});
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        snare[i] += snares[i];
+    }
+    const std::vector<double> scores = OctaveScores({kBeat, 2 * kBeat}, snare, kick, kFast);
+    ASSERT_EQ(scores.size(), 2u);
+    const double backbeat = (1.0 / 3 - kLeastBackbeat) / (1 - kLeastBackbeat);
+    EXPECT_NEAR(scores[0], TempoPrior(180) + kBackbeatWeight * backbeat + kAlternationWeight / 13,
+                1e-9);
+    EXPECT_NEAR(scores[1], TempoPrior(90), 1e-9);
+    EXPECT_LT(TempoPrior(180) + kAlternationWeight / 13, TempoPrior(90));
+    EXPECT_GT(scores[0], scores[1]);
+}
+
 } // namespace
 } // namespace tq::tempo

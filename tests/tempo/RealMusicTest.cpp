@@ -12,7 +12,9 @@
 //
 // Each cue of the octave choice has rows that fail without it: without the prior (TempoPrior),
 // Techno140WithBassTwoBars and TempoAnalysisTest's FourFloor90FourBars; without the backbeat,
-// Broken180WithBassTwoBars; without the snare's alternation, TwoStep174WithBassFourBars and
+// OctaveChoiceTest's TheBackbeatTellsTheBeatWhereTheAlternationIsFaint (the patterns here show
+// their snares' alternation as clearly as their backbeat, and the alternation weighs twice as
+// much); without the snare's alternation, TwoStep174WithBassFourBars and
 // TempoAnalysisTest's TwoStep174OneBarLong; without the kick's bar, TempoAnalysisTest's
 // Ride80TwoBars, and with a bar's share of 0.7, Amen165FourBarsWithBass; and a cut's drums weighed
 // looped rather than once through (kLeastBarsOnce), TempoAnalysisTest's Amen172OneBarLong and
