@@ -43,10 +43,13 @@ constexpr double kKickOnDownbeat = 0.5;
 // How much more the snare band (`snare`, of `rate` values a second) repeats every other beat of
 // `beat` values than every beat: 0 (as much or less) to 1. Both bands are folded over a bar of
 // four beats; what the kicks spill into the snare band (as loud, in share of the kick band's top,
-// as the least the loud kicks bring) is taken away, and the rest smoothed over a hit's landing
-// reach; then its circular self-similarity two beats apart less that one beat apart. Snares on 2
-// and 4 alone alternate fully, whichever beat the bar starts on; hats on every beat count alike
-// at both and cancel; hits that sound in both bands alike (clicks, a kick's body) count as kicks.
+// as the least the loud kicks bring within a hit's landing reach) is taken away, and the rest
+// smoothed over that reach; then its circular self-similarity two beats apart less that one beat
+// apart, as far as the hits land a beat from a kick and as far as they are loud (times the
+// loudest left, a share of the band's top: hats between kicks alternate at twice their tempo too,
+// and are soft). Snares on 2 and 4 alone alternate fully, whichever beat the bar starts on; hats
+// on every beat count alike at both and cancel; hits that sound in both bands alike (clicks, a
+// kick's body) count as kicks.
 // It needs no downbeat, so it holds where a bass line in the kick's band hides where the bar
 // starts, and where a break's snares land beside the backbeat as well as on it.
 double Alternation(std::span<const float> snare, std::span<const float> kick, double beat,
