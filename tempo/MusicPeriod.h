@@ -12,7 +12,7 @@ namespace tq::tempo {
 
 // The music's beat period, in envelope values, or no beat.
 // A candidate beat (lag in envelope values) and the choice's score for it (log-likelihood-like:
-// the higher, the likelier; see OctaveScores).
+// the higher, the likelier; see OctaveScore).
 struct ScoredBeat {
     double lag = 0;
     double score = 0;
@@ -66,7 +66,7 @@ std::vector<double> CandidateBeats(double pulse, double shortestLag, double long
 // Stage 3, the choice: of the candidates heard (the envelope `rho` repeats at least kLeastStrength
 // at the candidate, its double or its fourfold, off a looped sound's own length `repeat`), the
 // one a musician means: by the prior over musical tempos and where the backbeat lands
-// (OctaveScores, OctaveChoice.h), and kKickBarWeight for the quarter of the kick's bar where the
+// (OctaveScore, OctaveChoice.h), and kKickBarWeight for the quarter of the kick's bar where the
 // kick shows one (BeatsByBar). 0 when none is heard.
 // `scored`, when given, receives every candidate heard with its score.
 double ChooseBeat(const std::vector<double>& candidates, const BeatBands& bands,

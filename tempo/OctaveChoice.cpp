@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace tq::tempo {
 
@@ -248,16 +249,6 @@ double OctaveScore(double candidate, std::span<const float> snare, std::span<con
         score += kAlternationWeight * AlternationOf(*folded, candidate, rate);
     }
     return score;
-}
-
-std::vector<double> OctaveScores(const std::vector<double>& candidates,
-                                 std::span<const float> snare, std::span<const float> kick,
-                                 double rate, double leastBars) {
-    std::vector<double> scores;
-    for (const double lag : candidates) {
-        scores.push_back(OctaveScore(lag, snare, kick, rate, leastBars));
-    }
-    return scores;
 }
 
 } // namespace tq::tempo

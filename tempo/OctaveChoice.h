@@ -3,7 +3,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 namespace tq::tempo {
 
@@ -56,17 +55,13 @@ double Alternation(std::span<const float> snare, std::span<const float> kick, do
                    double rate);
 
 // A candidate beat lag (in values of an envelope of `rate` values a second) scored by the prior,
-// the backbeat and the snare's alternation (OctaveScore), or each of several, in their order
-// (OctaveScores). The higher, the likelier. The drums are weighed where the bands hold at least
-// `leastBars` bars of the candidate: two, so that what repeats shows (Backbeat and Alternation ask
-// as much), or one, for a sound heard once through as it was cut; the prior alone speaks for the
-// rest.
+// the backbeat and the snare's alternation. The higher, the likelier. The drums are weighed where
+// the bands hold at least `leastBars` bars of the candidate: two, so that what repeats shows
+// (Backbeat and Alternation ask as much), or one, for a sound heard once through as it was cut;
+// the prior alone speaks for the rest.
 constexpr double kLeastFoldedBars = 2;
 double OctaveScore(double candidate, std::span<const float> snare, std::span<const float> kick,
                    double rate, double leastBars = kLeastFoldedBars);
-std::vector<double> OctaveScores(const std::vector<double>& candidates,
-                                 std::span<const float> snare, std::span<const float> kick,
-                                 double rate, double leastBars = kLeastFoldedBars);
 
 // How much the backbeat and the alternation weigh against the prior. A clear backbeat (1) with
 // its alternation outweighs the prior's preference between any two octaves within 60-240 bpm.

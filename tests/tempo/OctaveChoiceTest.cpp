@@ -111,7 +111,7 @@ TEST(Backbeat, ClearOnTwoAndFourAndNothingBelowTheLeastDifference) {
     EXPECT_EQ(Backbeat(snare, kick, kBeat, kRate), 0.0);
 }
 
-TEST(OctaveScores, WeighTheDrumsWhereTheBandsHoldTheBarsAskedFor) {
+TEST(OctaveScore, WeighsTheDrumsWhereTheBandsHoldTheBarsAskedFor) {
     // One bar and a half of snares on 2 and 4 between kicks (300 values): at the beat (120 bpm)
     // the backbeat and the alternation are both 1, as in Backbeat's and Alternation's tests, but
     // only where one bar is enough; asked for two, the prior alone scores.
@@ -119,15 +119,13 @@ TEST(OctaveScores, WeighTheDrumsWhereTheBandsHoldTheBarsAskedFor) {
     std::vector<float> snare = Hits({1, 3});
     kick.resize(300);
     snare.resize(300);
-    const std::vector<double> twoBars = OctaveScores({kBeat}, snare, kick, kRate);
-    const std::vector<double> oneBar = OctaveScores({kBeat}, snare, kick, kRate, 1);
-    ASSERT_EQ(twoBars.size(), 1u);
-    ASSERT_EQ(oneBar.size(), 1u);
-    EXPECT_EQ(twoBars[0], TempoPrior(120));
-    EXPECT_NEAR(oneBar[0], TempoPrior(120) + kBackbeatWeight + kAlternationWeight, 1e-9);
+    const double twoBars = OctaveScore(kBeat, snare, kick, kRate);
+    const double oneBar = OctaveScore(kBeat, snare, kick, kRate, 1);
+    EXPECT_EQ(twoBars, TempoPrior(120));
+    EXPECT_NEAR(oneBar, TempoPrior(120) + kBackbeatWeight + kAlternationWeight, 1e-9);
 }
 
-TEST(OctaveScores, TheBackbeatTellsTheBeatWhereTheAlternationIsFaint) {
+TEST(OctaveScore, TheBackbeatTellsTheBeatWhereTheAlternationIsFaint) {
     // At 150 values a second the beat of 50 values is 180 bpm, and the prior prefers its half, 90.
     // Kicks on 1 and 3 and on the "and" of 3 (where the snare band is silent: the kicks spill
     // nothing into it), snares on 2 and 4 at 1 over hats on every beat at 2 in the snare band.
@@ -144,14 +142,14 @@ TEST(OctaveScores, TheBackbeatTellsTheBeatWhereTheAlternationIsFaint) {
     for (std::size_t i = 0; i < snare.size(); ++i) {
         snare[i] += snares[i];
     }
-    const std::vector<double> scores = OctaveScores({kBeat, 2 * kBeat}, snare, kick, kFast);
-    ASSERT_EQ(scores.size(), 2u);
+    const double atBeat = OctaveScore(kBeat, snare, kick, kFast);
+    const double atHalf = OctaveScore(2 * kBeat, snare, kick, kFast);
     const double backbeat = (1.0 / 3 - kLeastBackbeat) / (1 - kLeastBackbeat);
-    EXPECT_NEAR(scores[0], TempoPrior(180) + kBackbeatWeight * backbeat + kAlternationWeight / 13,
+    EXPECT_NEAR(atBeat, TempoPrior(180) + kBackbeatWeight * backbeat + kAlternationWeight / 13,
                 1e-9);
-    EXPECT_NEAR(scores[1], TempoPrior(90), 1e-9);
+    EXPECT_NEAR(atHalf, TempoPrior(90), 1e-9);
     EXPECT_LT(TempoPrior(180) + kAlternationWeight / 13, TempoPrior(90));
-    EXPECT_GT(scores[0], scores[1]);
+    EXPECT_GT(atBeat, atHalf);
 }
 
 } // namespace
